@@ -1,0 +1,33 @@
+// foundation/console.cpp
+#include "foundation/console.h"
+
+#include <cstdio>
+
+namespace qur {
+namespace {
+std::string* g_capture = nullptr;
+}  // namespace
+
+void ConsoleWrite(std::string_view text) {
+  if (g_capture != nullptr) {
+    g_capture->append(text);
+    return;
+  }
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void ConsoleLine(std::string_view text) {
+  ConsoleWrite(text);
+  ConsoleWrite("\n");
+}
+
+void ConsoleFlush() {
+  if (g_capture == nullptr) std::fflush(stdout);
+}
+
+void ConsoleCaptureTo(std::string* capture) {
+  ConsoleFlush();
+  g_capture = capture;
+}
+
+}  // namespace qur

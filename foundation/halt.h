@@ -1,0 +1,28 @@
+// foundation/halt.h
+// The one way a program ends early, and the frame every main runs in.
+// A halt flushes standard output and throws ProgramHalt, so main returns its code and tests catch it.
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace qur {
+
+struct ProgramHalt {
+  int exit_code;
+};
+
+// Flush standard output and end the program with the exit code.
+[[noreturn]] void HaltProgram(int exit_code);
+// "error in module " + module + ": " + message, exit code 0.
+[[noreturn]] void ModuleHalt(std::string_view module, std::string_view message);
+
+// The path by which the program was started (argv[0]); empty until RunProgram sets it.
+const std::string& ProgramPath();
+void SetProgramPath(std::string_view path);
+
+// Runs a program's main block: sets the program path, returns the code of a caught ProgramHalt
+// (0 when the block returns normally) and turns an allocation failure into the out-of-memory halt.
+using ProgramBody = int (*)(int argc, char** argv);
+int RunProgram(int argc, char** argv, ProgramBody body);
+
+}  // namespace qur

@@ -1,0 +1,36 @@
+// tests/foundation/halt_test.cpp
+#include <gtest/gtest.h>
+
+#include <new>
+
+#include "foundation/console.h"
+#include "foundation/halt.h"
+#include "tests/support/halt_capture.h"
+
+namespace qur {
+namespace {
+
+TEST(halt, ModuleHaltWritesOneLineAndExitsZero) {
+  test::Halted h = test::RunToHalt([] { ModuleHalt("bdefine", "Node pointer invalid in DisposeNode"); });
+  EXPECT_EQ(h.exit_code, 0);
+  ASSERT_EQ(h.lines.size(), 1u);
+  EXPECT_EQ(h.lines[0], "error in module bdefine: Node pointer invalid in DisposeNode");
+}
+
+TEST(halt, RunProgramReturnsHaltCodeAndTurnsBadAllocIntoMemoryHalt) {
+  char arg0[] = "/usr/local/bin/qurnor";
+  char* argv[] = {arg0, nullptr};
+  EXPECT_EQ(RunProgram(1, argv, [](int, char**) -> int { HaltProgram(10); }), 10);
+  EXPECT_EQ(ProgramPath(), "/usr/local/bin/qurnor");
+  EXPECT_EQ(RunProgram(1, argv, [](int, char**) { return 1; }), 1);
+
+  std::string text;
+  ConsoleCaptureTo(&text);
+  int code = RunProgram(1, argv, [](int, char**) -> int { throw std::bad_alloc(); });
+  ConsoleCaptureTo(nullptr);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(text, "Not enough continuous memory\n");
+}
+
+}  // namespace
+}  // namespace qur
