@@ -1,0 +1,68 @@
+// lotos/sliteral.cpp
+#include "lotos/sliteral.h"
+
+#include <array>
+#include <string>
+
+#include "foundation/console.h"
+#include "foundation/halt.h"
+
+namespace qur {
+namespace {
+
+// Until the shared helpers land: upper-case a..z only, decimal text.
+std::string UpperStr(std::string_view text) {
+  std::string r(text);
+  for (char& c : r)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return r;
+}
+std::string IntToStr(int value) { return std::to_string(value); }
+
+constexpr int TableSize = LastLiteralId - FirstLiteralId + 1;
+
+struct State {
+  std::array<std::string, TableSize> table;
+  int next_free = FirstLiteralId;  // wider than an id, so a full table cannot wrap it
+};
+State g;
+
+}  // namespace
+
+void sliteral_Init() {
+  g = State{};
+}
+
+void sliteral_Check(bool failed, std::string_view message) {
+  if (failed) ModuleHalt("sliteral", message);
+}
+
+literal_id literal_lookup(std::string_view text) {
+  // The query is upper-cased but the stored texts are not: only texts stored in capitals are found.
+  const std::string key = UpperStr(text);
+  for (int id = FirstLiteralId; id < g.next_free; ++id) {
+    if (g.table[id - FirstLiteralId] == key) return static_cast<literal_id>(id);
+  }
+  return NoLiteral;
+}
+
+literal_id literal_add(std::string_view text) {
+  // Checked before the lookup: a long text is refused even when its first 40 characters are known.
+  sliteral_Check(text.size() > static_cast<std::size_t>(MaxLiteralLength),
+                 "string too long: max len = " + IntToStr(MaxLiteralLength));
+  const literal_id found = literal_lookup(text);
+  if (found != NoLiteral) return found;
+  if (g.next_free > LastLiteralId) {
+    ConsoleLine("Error: too many string literals. Limit = " + IntToStr(LastLiteralId));
+    HaltProgram(0);
+  }
+  g.table[g.next_free - FirstLiteralId] = std::string(text);
+  return static_cast<literal_id>(g.next_free++);
+}
+
+const std::string& literal_name(literal_id id) {
+  sliteral_Check(id < FirstLiteralId || id > LastLiteralId, "literal id out of range: " + IntToStr(id));
+  return g.table[id - FirstLiteralId];
+}
+
+}  // namespace qur
