@@ -2,12 +2,14 @@
 #include "foundation/halt.h"
 
 #include <new>
+#include <utility>
 
 #include "foundation/console.h"
 
 namespace qur {
 namespace {
 std::string g_program_path;
+std::vector<std::string> g_program_params;
 }  // namespace
 
 void HaltProgram(int exit_code) {
@@ -26,8 +28,15 @@ const std::string& ProgramPath() { return g_program_path; }
 
 void SetProgramPath(std::string_view path) { g_program_path = path; }
 
+const std::vector<std::string>& ProgramParams() { return g_program_params; }
+
+void SetProgramParams(std::vector<std::string> params) { g_program_params = std::move(params); }
+
 int RunProgram(int argc, char** argv, ProgramBody body) {
   SetProgramPath(argc > 0 && argv[0] != nullptr ? argv[0] : "");
+  std::vector<std::string> params;
+  for (int i = 1; i < argc; ++i) params.emplace_back(argv[i] != nullptr ? argv[i] : "");
+  SetProgramParams(std::move(params));
   try {
     int code = body(argc, argv);
     ConsoleFlush();

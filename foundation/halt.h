@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qur {
 
@@ -19,8 +20,11 @@ struct ProgramHalt {
 // The path by which the program was started (argv[0]); empty until RunProgram sets it.
 const std::string& ProgramPath();
 void SetProgramPath(std::string_view path);
+// The program's parameters (argv[1] onwards), as given; empty until RunProgram sets them.
+const std::vector<std::string>& ProgramParams();
+void SetProgramParams(std::vector<std::string> params);
 
-// Runs a program's main block: sets the program path, returns the code of a caught ProgramHalt
+// Runs a program's main block: sets the program path and parameters, returns the code of a caught ProgramHalt
 // (0 when the block returns normally) and turns an allocation failure into the out-of-memory halt.
 using ProgramBody = int (*)(int argc, char** argv);
 int RunProgram(int argc, char** argv, ProgramBody body);

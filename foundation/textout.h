@@ -24,6 +24,8 @@ class TextOut {
   }
   // Writes the text and closes the file; false when the bytes did not all land.
   bool Close();
+  // The open file (null when none), for its time stamp.
+  std::FILE* File() const { return file_; }
 
  private:
   std::FILE* file_ = nullptr;

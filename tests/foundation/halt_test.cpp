@@ -19,9 +19,12 @@ TEST(halt, ModuleHaltWritesOneLineAndExitsZero) {
 
 TEST(halt, RunProgramReturnsHaltCodeAndTurnsBadAllocIntoMemoryHalt) {
   char arg0[] = "/usr/local/bin/qurnor";
-  char* argv[] = {arg0, nullptr};
-  EXPECT_EQ(RunProgram(1, argv, [](int, char**) -> int { HaltProgram(10); }), 10);
+  char arg1[] = "in.lts";
+  char arg2[] = "-DEFEXT";
+  char* argv[] = {arg0, arg1, arg2, nullptr};
+  EXPECT_EQ(RunProgram(3, argv, [](int, char**) -> int { HaltProgram(10); }), 10);
   EXPECT_EQ(ProgramPath(), "/usr/local/bin/qurnor");
+  EXPECT_EQ(ProgramParams(), (std::vector<std::string>{"in.lts", "-DEFEXT"}));
   EXPECT_EQ(RunProgram(1, argv, [](int, char**) { return 1; }), 1);
 
   std::string text;

@@ -1,0 +1,95 @@
+// foundation/qurenv.cpp
+#include "foundation/qurenv.h"
+
+#include <limits>
+
+#include "foundation/halt.h"
+#include "foundation/host.h"
+
+namespace qur {
+namespace {
+
+struct State {
+  int open_mode = ReadOnlyFileMode;
+  int saved_mode = ReadOnlyFileMode;
+};
+State g;
+
+// value + 100 with its leading "1" replaced by the separator: "-06", ":05".
+std::string TwoDigits(char separator, int value) {
+  std::string text = std::to_string(value + 100);
+  text[0] = separator;
+  return text;
+}
+
+}  // namespace
+
+void qurenv_Init() { g = State{}; }
+
+void qurenv_Check(bool failed, std::string_view message) {
+  if (failed) ModuleHalt("qurenv", message);
+}
+
+int FileOpenMode() { return g.open_mode; }
+
+void SaveFileMode() {
+  g.saved_mode = g.open_mode;
+  g.open_mode = ReadOnlyFileMode;
+}
+
+void RestoreFileMode() { g.open_mode = g.saved_mode; }
+
+InputFile OpenInputFile(const std::string& name) {
+  InputFile file(std::fopen(name.c_str(), "rb"));
+  if (!file) return file;
+  // A directory opens but cannot be read: treat it as a file that does not open.
+  int c = std::fgetc(file.get());
+  if (std::ferror(file.get())) return InputFile();
+  if (c != EOF) std::ungetc(c, file.get());
+  return file;
+}
+
+void StrToLongCode(std::string_view text, std::int32_t& value, std::int16_t& code) {
+  value = 0;
+  if (text.empty() || text[0] < '0' || text[0] > '9') {
+    code = -1;
+    return;
+  }
+  code = 0;
+  std::int64_t v = 0;
+  bool too_large = false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return;  // not a number: 0
+    if (!too_large) {
+      v = v * 10 + (c - '0');
+      too_large = v > std::numeric_limits<std::int32_t>::max();
+    }
+  }
+  qurenv_Check(too_large, "number too large: " + std::string(text));
+  value = static_cast<std::int32_t>(v);
+}
+
+std::string FileDateText(std::FILE* file) {
+  HostDateTime t;
+  if (!HostFileTime(file, &t)) return "";
+  std::string text = std::to_string(t.year);
+  text += TwoDigits('-', t.month);
+  text += TwoDigits('-', t.day);
+  std::string hour = std::to_string(t.hour);
+  text.append(3 - hour.size(), ' ');
+  text += hour;
+  text += TwoDigits(':', t.minute);
+  text += TwoDigits(':', t.second);
+  return text;
+}
+
+std::int32_t MsSinceMidnight() {
+  HostTimeOfDay t = HostLocalTime();
+  return (((t.hour * 60 + t.minute) * 60 + t.second) * 100 + t.hundredths) * 10;
+}
+
+std::int32_t TimeMs() { return MsSinceMidnight(); }
+
+std::int64_t FreeHeapBytes() { return HostFreeHeapBytes(); }
+
+}  // namespace qur
