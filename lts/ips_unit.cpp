@@ -16,7 +16,7 @@ constexpr std::int32_t kHeapQueryInterval = 1024;
 struct State {
   Pool<IpsRecord> records;
   std::int32_t heap_count = 0;
-  std::int16_t record_kind = 0;
+  int record_kind = 0;
 };
 State g;
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/memstat.h"
 #include "foundation/util.h"
 #include "lts/baccset.h"
 #include "lts/bdefine.h"
@@ -19,6 +20,7 @@ namespace qur::test {
 class ModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    memstat_Init();
     ips_unit_Init();
     baccset_Init();
     bdefine_Init();

@@ -175,6 +175,9 @@ TEST_F(IpsUnit, FreeListHoldsAtMostTenThousandRecords) {
   std::vector<IpsRecord*> records;
   for (int i = 0; i <= MaxFreeIntervals; ++i) records.push_back(NewInterval(1, 1));
   EXPECT_EQ(IntervalHeapCount(), MaxFreeIntervals + 1);
+  const RecordTypeEntry& kind = RecordType(FindRecordType("ips record"));
+  EXPECT_EQ(kind.size, 8);
+  EXPECT_EQ(kind.count, MaxFreeIntervals + 1);
   for (IpsRecord*& r : records) DisposeInterval(r);
   EXPECT_EQ(records.back(), nullptr);
   EXPECT_EQ(IntervalFreeCount(), MaxFreeIntervals);  // the 10001st went back to the heap
@@ -183,6 +186,7 @@ TEST_F(IpsUnit, FreeListHoldsAtMostTenThousandRecords) {
   for (IpsRecord*& r : records) r = NewInterval(2, 3);
   EXPECT_EQ(IntervalFreeCount(), 0);
   EXPECT_EQ(IntervalHeapCount(), MaxFreeIntervals + 2);
+  EXPECT_EQ(kind.count, MaxFreeIntervals + 2);
   EXPECT_EQ(records.front()->Lo, 2);
   EXPECT_EQ(records.front()->Next, nullptr);
 }
