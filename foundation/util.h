@@ -14,8 +14,9 @@ inline constexpr int MinFreeHeap = 200;  // free heap bytes below which CheckMem
 inline constexpr const char* VersionText = "v2.01";
 
 // Numbers and case
-std::string IntToStr(std::int64_t value);   // "-12", "0", "345"
-std::int32_t StrToLong(std::string_view text);  // 0 unless the whole text is a number of digits only
+std::string IntToStr(std::int64_t value);  // "-12", "0", "345"
+// 0 unless the whole text is digits; digits beyond the 32-bit range stop the program (StrToLongCode).
+std::int32_t StrToLong(std::string_view text);
 std::string UpperStr(std::string_view text);    // only a..z change
 std::string LowerStr(std::string_view text);    // only A..Z change
 // Right-aligns the text in a field of the width (a longer text stays whole).
