@@ -4,6 +4,7 @@
 #include <deque>
 
 #include "foundation/textout.h"
+#include "foundation/util.h"
 
 namespace qur {
 namespace {
@@ -101,9 +102,20 @@ void DeleteHeaderEntry(FileHeader* header) {
 }
 
 void WriteHeader(TextOut& out, const FileHeader* header) {
+  // Readers take any character as the delimiter, so a value holding "|" gets one it lacks; "-" could
+  // start a comment next to the value, and letters could join the key.
+  static constexpr std::string_view delimiters = "|!#$%&'()*+,./:;<=>?@[\\]^`{}~\"";
   for (const HeaderEntry* e = header->Head.Next; e != nullptr; e = e->Next) {
+    char delimiter = 0;
+    for (char c : delimiters) {
+      if (e->Value.find(c) == std::string::npos) {
+        delimiter = c;
+        break;
+      }
+    }
+    IOError(delimiter == 0, "no delimiter left for the header value of " + e->Key);
     std::string line = e->Key;
-    line.append(" |").append(e->Value).append("|");
+    line.append(" ").append(1, delimiter).append(e->Value).append(1, delimiter);
     out.Line(line);
   }
   out.Line("END_HEADER");

@@ -1,0 +1,194 @@
+// foundation/ltsread.cpp
+#include "foundation/ltsread.h"
+
+#include "foundation/console.h"
+#include "foundation/fileread.h"
+#include "foundation/util.h"
+#include "lts/header.h"
+
+namespace qur {
+namespace {
+
+struct State {
+  LtsArcProc arc_proc = nullptr;
+  LtsSymbolProc symbol_proc = nullptr;
+};
+State g;
+
+constexpr CharSet Digits = CharSet{}.Add('0', '9');
+constexpr CharSet SymbolChars = CharSet{}.Add('!', '~');  // printable, no blank
+constexpr CharSet NodeWordChars = CharSet{}.Add('A', 'Z').Add('_');
+constexpr CharSet WhiteChars = CharSet{}.Add('\t').Add('\r').Add(' ');
+
+void ReportSymbolError(const std::string& number, const std::string& text) {
+  ConsoleLine("Error in format of edge symbols --occurred near line " + IntToStr(LineCount()));
+  ConsoleLine("The last data read was: ");
+  ConsoleLine("Arc number: " + number);
+  ConsoleLine("; Arc label: " + text);
+  ConsoleLine("The last input line was: ");
+  ConsoleLine(CurrentLine());
+}
+
+void ReportArcError(const std::string& source, const std::string& target, const std::string& label) {
+  ConsoleLine("Error in format of arc list --occurred near line " + IntToStr(LineCount()));
+  ConsoleLine("The last data read was: ");
+  ConsoleLine("Source node: " + source + "; Target node: " + target + "; Arc label: " + label);
+  ConsoleLine("The last input line was: ");
+  ConsoleLine(CurrentLine());
+}
+
+// The section name must start in column 1; the rest of its line is not looked at.
+bool ReadSectionName(std::FILE* file, const std::string& name) {
+  ReadNextLine(file);
+  std::string word;
+  ReadWhile(file, word, TokenChars);
+  if (word == name) return true;
+  ReportError(name + " expected");
+  return false;
+}
+
+}  // namespace
+
+void ltsread_Init() { g = State{}; }
+
+bool DigitsToInt16(const std::string& digits, std::int16_t& value) {
+  std::int32_t v = 0;
+  for (char c : digits) {
+    v = v * 10 + (c - '0');
+    if (v > INT16_MAX) return false;
+  }
+  value = static_cast<std::int16_t>(v);
+  return true;
+}
+
+void ReportNumberTooLarge(const std::string& digits) {
+  ConsoleLine("Error: number " + digits + " too large --occurred near line " + IntToStr(LineCount()));
+  ConsoleLine("The last input line was: ");
+  ConsoleLine(CurrentLine());
+}
+
+void ReadHeaderLine(std::FILE* file, std::string& key, std::string& value, bool& ok, bool& stop) {
+  value.clear();
+  ReadToken(file, key);
+  if (key.empty()) {
+    ok = false;
+    stop = true;
+    return;
+  }
+  if (key == "END_HEADER") {
+    ok = true;
+    stop = true;
+    return;
+  }
+  bool missing_delimiter = false;
+  ReadDelimited(file, value, missing_delimiter);
+  ok = !missing_delimiter;
+  stop = missing_delimiter;
+}
+
+bool ReadHeader(std::FILE* file, FileHeader* header) {
+  ReadNextLine(file);
+  std::string key, value;
+  bool ok = false, stop = false;
+  for (;;) {
+    ReadHeaderLine(file, key, value, ok, stop);
+    if (stop) return ok;
+    InsertHeaderEntry(header, key, value);
+  }
+}
+
+void ReadLtsSymbolLine(std::FILE* file, bool& more, bool& error) {
+  more = false;
+  error = false;
+  std::string number, text, rest;
+  ReadNextLine(file);
+  SkipBlanks(file);
+  ReadWhile(file, number, Digits);
+  SkipBlanks(file);
+  ReadWhile(file, text, SymbolChars);
+  SkipBlanks(file);
+  ReadUntil(file, rest, WhiteChars);
+  if (!number.empty() && rest.empty()) {
+    std::int16_t n = 0;
+    if (!DigitsToInt16(number, n)) {
+      ReportNumberTooLarge(number);
+      error = true;
+      return;
+    }
+    g.symbol_proc(n, text);
+    more = true;
+  } else if (text != "END_SYMBOLS") {
+    ReportSymbolError(number, text);
+    error = true;
+  }
+}
+
+void ReadLtsArcLine(std::FILE* file, bool& more, bool& error) {
+  more = false;
+  error = false;
+  std::string source, target, label, rest;
+  ReadNextLine(file);
+  SkipBlanks(file);
+  ReadWhile(file, source, Digits);
+  SkipBlanks(file);
+  ReadWhile(file, target, Digits);
+  SkipBlanks(file);
+  ReadWhile(file, label, Digits);
+  SkipBlanks(file);
+  ReadUntil(file, rest, WhiteChars);
+  if (!label.empty() && rest.empty()) {
+    const std::string* fields[] = {&source, &target, &label};
+    std::int16_t v[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+      if (!DigitsToInt16(*fields[i], v[i])) {
+        ReportNumberTooLarge(*fields[i]);
+        error = true;
+        return;
+      }
+    }
+    g.arc_proc(v[0], v[1], v[2]);
+    more = true;
+  } else if (rest != "END_ARCS") {
+    ReportArcError(source, target, label);
+    error = true;
+  }
+}
+
+void ReadLtsNodeLine(std::FILE* file, bool& more, bool& error) {
+  more = false;
+  error = false;
+  ReadNextLine(file);
+  if (CurrentLine().empty()) {  // end of file: every line the tokenizer delivers holds its added blank
+    ConsoleLine("Error in format of node list --occurred near line " + IntToStr(LineCount()));
+    ConsoleLine("The file ends before END_NODES");
+    error = true;
+    return;
+  }
+  std::string word;
+  SkipBlanks(file);
+  ReadWhile(file, word, NodeWordChars);
+  more = word != "END_NODES";
+}
+
+bool ReadLTSBody(std::FILE* file, LtsArcProc arc_proc, LtsSymbolProc symbol_proc) {
+  g.arc_proc = arc_proc;
+  g.symbol_proc = symbol_proc;
+  using LineReader = void (*)(std::FILE*, bool&, bool&);
+  struct Section {
+    const char* name;
+    LineReader read_line;
+  };
+  const Section sections[] = {
+      {"SYMBOLS", ReadLtsSymbolLine}, {"ARCS", ReadLtsArcLine}, {"NODES", ReadLtsNodeLine}};
+  for (const Section& s : sections) {
+    if (!ReadSectionName(file, s.name)) return false;
+    bool more = true, error = false;
+    while (more) {
+      s.read_line(file, more, error);
+      if (error) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace qur

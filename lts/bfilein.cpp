@@ -1,0 +1,154 @@
+// lts/bfilein.cpp
+#include "lts/bfilein.h"
+
+#include <array>
+#include <cstdio>
+#include <utility>
+
+#include "foundation/console.h"
+#include "foundation/fileread.h"
+#include "foundation/ltsread.h"
+#include "foundation/qurenv.h"
+#include "foundation/util.h"
+#include "lts/bagread.h"
+#include "lts/bdefine.h"
+#include "lts/bfilesup.h"
+#include "lts/header.h"
+
+namespace qur {
+namespace {
+
+struct State {
+  std::array<std::int16_t, MaxLabel + 1> label_map{};
+};
+State g;
+
+struct Counts {
+  std::int32_t nodes = 0;
+  std::int32_t arcs = 0;
+  std::int16_t root = 0;
+};
+
+std::int32_t HeaderNumber(FileHeader* header, const char* key, const char* missing) {
+  IOError(!FindHeaderKey(header, key), missing);
+  return StrToLong(HeaderValue(header));
+}
+
+// Steps 1 to 5 of every reader: announce, create, open, header, counts.
+InputFile OpenAndReadHeader(LtsGraph*& graph, const std::string& name, FileHeader*& header,
+                            const char* header_error, Counts& counts) {
+  ConsoleLine("Memory available: " + IntToStr(FreeHeapBytes()));
+  ConsoleLine("Reading file " + name);
+  graph = CreateLTS();
+  SetCurrentGraph(graph);
+  ResetLineCount();
+  InputFile file = OpenInputFile(name);
+  IOError(file == nullptr, "could not open file " + name);
+  header = NewHeader();
+  IOError(!ReadHeader(file.get(), header), header_error);
+  GetHeaderCounts(header, counts.nodes, counts.arcs, counts.root);
+  AddSingleRootNode(header, graph, counts.nodes, counts.arcs, counts.root);
+  return file;
+}
+
+void CheckCounts(LtsGraph* graph, const Counts& counts) {
+  IOError(graph->NodeCount != counts.nodes, "invalid node count");
+  IOError(graph->ArcCount != counts.arcs, "invalid arc count");
+}
+
+// Steps 7 to 9 of the AG readers.
+void FinishAg(InputFile file, LtsGraph* graph, FileHeader* header, const Counts& counts) {
+  file.reset();
+  ChangeNodeListRoot(graph, counts.root);
+  IOError(!FindHeaderKey(header, "ROOT_STABLE"), "ROOT_STABLE not found");
+  graph->RootStable = HeaderValue(header) == "TRUE";
+  CheckCounts(graph, counts);
+}
+
+}  // namespace
+
+void bfilein_Init() { g = State{}; }
+
+void GetHeaderCounts(FileHeader* header, std::int32_t& node_count, std::int32_t& arc_count,
+                     std::int16_t& root_id) {
+  node_count = HeaderNumber(header, "NODE_COUNT", "NODE_COUNT not found from file header");
+  arc_count = HeaderNumber(header, "ARC_COUNT", "ARC not found from file header");
+  std::int32_t root = HeaderNumber(header, "ROOT", "ROOT not found");
+  IOError(root > MaxNodeCount, "ROOT " + IntToStr(root) + " out of range 0.." + IntToStr(MaxNodeCount));
+  root_id = static_cast<std::int16_t>(root);
+}
+
+void AddSingleRootNode(FileHeader*, LtsGraph*, std::int32_t node_count, std::int32_t arc_count,
+                       std::int16_t root_id) {
+  if (node_count == 1 && arc_count == 0) Add_Node(root_id);
+}
+
+void AddArcCallback(std::int16_t source, std::int16_t target, std::int16_t label) {
+  Add_Arc(source, target, label);
+}
+
+void AddSymbolCallback(std::int16_t number, const std::string& text) { Add_Symbol(number, text); }
+
+std::int16_t IdentityLabel(std::int16_t label) { return label; }
+
+std::int16_t MapLabel(std::int16_t label) {
+  if (label < 0 || label > MaxLabel) return -1;
+  return g.label_map[label];
+}
+
+void ReadLts(LtsGraph*& graph, const std::string& name, FileHeader*& header) {
+  Counts counts;
+  InputFile file = OpenAndReadHeader(graph, name, header, "lts header", counts);
+  IOError(!ReadLTSBody(file.get(), AddArcCallback, AddSymbolCallback), "lts body");
+  file.reset();
+  ChangeNodeListRoot(graph, counts.root);
+  CheckCounts(graph, counts);
+}
+
+void ReadAg(LtsGraph*& graph, const std::string& name, FileHeader*& header) {
+  Counts counts;
+  InputFile file = OpenAndReadHeader(graph, name, header, "ag header", counts);
+  IOError(!ReadAgBody(file.get(), true, IdentityLabel, Add_Arc, Add_Symbol), "ag body");
+  FinishAg(std::move(file), graph, header, counts);
+}
+
+void ReadAg2(LtsGraph*& second, const std::string& name, FileHeader*& header, LtsGraph* first) {
+  Counts counts;
+  InputFile file = OpenAndReadHeader(second, name, header, "ag header", counts);
+  IOError(ReadAgSymbolSection(file.get()), "error in reading symbol section of file " + name);
+  MergeSymbols(second, first);
+  IOError(!ReadAgBody(file.get(), false, MapLabel, Add_Arc, Add_Symbol), "ag body");
+  FinishAg(std::move(file), second, header, counts);
+}
+
+std::int16_t FindSymbol(LtsGraph* graph, const std::string& text) {
+  const std::string key = text.substr(0, MaxSymbolLength);
+  for (std::int16_t label = 0; label <= graph->SymbolCount; ++label) {
+    if ((*graph->SymbolTable)[label] == key) return label;
+  }
+  return NoSymbol;
+}
+
+void MergeSymbols(LtsGraph* second, LtsGraph* first) {
+  g.label_map.fill(-1);
+  CheckMemory();
+  SymbolTable merged = *first->SymbolTable;
+  int top = first->SymbolCount;
+  for (int label = 0; label <= second->SymbolCount; ++label) {
+    const std::string& text = (*second->SymbolTable)[label];
+    if (text.empty()) continue;
+    std::int16_t found = FindSymbol(first, text);
+    if (found != NoSymbol) {
+      g.label_map[label] = found;
+      continue;
+    }
+    ++top;
+    IOError(top > MaxLabel, "more than " + IntToStr(MaxLabel) + " labels in the merged symbol table");
+    g.label_map[label] = static_cast<std::int16_t>(top);
+    merged[top] = text;
+    ConsoleLine("Warning: symbol " + text + " in second ag not found in the first ag");
+  }
+  *second->SymbolTable = merged;
+}
+
+}  // namespace qur

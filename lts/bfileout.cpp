@@ -1,0 +1,153 @@
+// lts/bfileout.cpp
+#include "lts/bfileout.h"
+
+#include <vector>
+
+#include "foundation/console.h"
+#include "foundation/halt.h"
+#include "foundation/qurenv.h"
+#include "foundation/textout.h"
+#include "foundation/util.h"
+#include "lts/baccset.h"
+#include "lts/bdefine.h"
+#include "lts/header.h"
+
+namespace qur {
+namespace {
+
+// The arcs reachable from the root, in the order of the depth-first walk, and the reached nodes.
+struct Walk {
+  std::vector<LtsArc*> arcs;
+  std::int32_t node_count = 0;
+  bool invisible = false;
+};
+
+// A node counts as reached when it is the root or the walk gave it a parent.
+bool Reached(const LtsGraph* graph, const LtsNode* node) {
+  return node == graph->RootNode || node->Parent != nullptr;
+}
+
+Walk WalkArcs(LtsGraph* graph) {
+  Walk walk;
+  LtsNode* root = ResetTraversal(graph);
+  if (root == nullptr) return walk;
+  walk.node_count = 1;
+  LtsNode* current = root;
+  while (current != nullptr) {
+    LtsArc* arc = current->ArcIterator;
+    if (arc == nullptr) {
+      current = current->Parent;
+      continue;
+    }
+    walk.arcs.push_back(arc);
+    walk.invisible = walk.invisible || arc->Label == 0;
+    current->ArcIterator = arc->NextOut;
+    LtsNode* target = arc->Target;
+    if (target != root && target->Parent == nullptr) {
+      target->Parent = current;
+      current = target;
+      ++walk.node_count;
+    }
+  }
+  return walk;
+}
+
+void SetIfPresent(FileHeader* header, const char* key, const std::string& value) {
+  if (FindHeaderKey(header, key)) SetHeaderValue(header, value);
+}
+
+void UpdateHeader(LtsGraph* graph, const std::string& in_name, const std::string& out_name,
+                  FileHeader* header, bool ag_output, const Walk& walk) {
+  SetIfPresent(header, "FILE", out_name);
+  if (FindHeaderKey(header, "HISTORY")) {
+    while (FindNextSameKey(header)) {
+    }
+  }
+  InsertHeaderEntry(header, "HISTORY", BaseName(ProgramPath()) + " " + in_name + " " + out_name);
+  SetIfPresent(header, "NODE_COUNT", IntToStr(walk.node_count));
+  SetIfPresent(header, "ARC_COUNT", IntToStr(static_cast<std::int64_t>(walk.arcs.size())));
+  IOError(!FindHeaderKey(header, "ROOT"), "ROOT not found");
+  SetHeaderValue(header, IntToStr(graph->RootNode->Id));
+  if (ag_output) {
+    const char* stable = graph->RootStable ? "TRUE" : "FALSE";
+    if (FindHeaderKey(header, "ROOT_STABLE")) {
+      SetHeaderValue(header, stable);
+    } else {
+      InsertHeaderEntry(header, "ROOT_STABLE", stable);  // the failed search left the cursor at the end
+    }
+  } else if (FindHeaderKey(header, "ROOT_STABLE")) {
+    DeleteHeaderEntry(header);
+    if (FindHeaderKey(header, "AG")) RenameHeaderEntry(header, "LTS", "B");
+  }
+}
+
+void WriteSymbols(TextOut& file, LtsGraph* graph, bool invisible) {
+  file.Line("SYMBOLS");
+  if (invisible) file.Line("0 i");
+  for (int label = 1; label <= graph->SymbolCount; ++label) {
+    const std::string& text = (*graph->SymbolTable)[label];
+    if (!text.empty()) file.Line(IntToStr(label) + " " + text);
+  }
+  file.Line("END_SYMBOLS");
+}
+
+void WriteNodes(TextOut& file, LtsGraph* graph) {
+  for (LtsNode* node = graph->RootNode; node != nullptr; node = node->Next) {
+    if (!Reached(graph, node)) continue;
+    const std::string id = IntToStr(node->Id);
+    if (node->Divergent) file.Line(id + " D");
+    if (node->AccSets == nullptr) {
+      file.Line(id + " A N");
+      continue;
+    }
+    for (AccNode* acc = node->AccSets; acc != nullptr; acc = acc->Next) {
+      std::string line = id + " A ";
+      for (IpsRecord* r = acc->Set; r != nullptr; r = r->Next) {
+        for (int e = r->Lo; e <= r->Hi; ++e) line.append(" ").append(IntToStr(e));
+      }
+      file.Line(line);
+    }
+  }
+}
+
+}  // namespace
+
+void bfileout_Init() {}
+
+std::string ArcLine(int source, int target, int label) {
+  std::string line;
+  for (int n : {source, target, label}) {
+    line += IntToStr(n);
+    line += n <= 9 ? "   " : n <= 99 ? "  " : " ";
+  }
+  return line;
+}
+
+void WriteLTSBody(TextOut& file, LtsGraph* graph, FileHeader* header, bool IsAgOutput) {
+  Walk walk = WalkArcs(graph);
+  WriteHeader(file, header);
+  WriteSymbols(file, graph, walk.invisible);
+  file.Line("ARCS");
+  for (LtsArc* arc : walk.arcs) file.Line(ArcLine(arc->Source->Id, arc->Target->Id, arc->Label));
+  file.Line("END_ARCS");
+  file.Line("NODES");
+  if (IsAgOutput) WriteNodes(file, graph);
+  file.Line("END_NODES");
+  file.Line("ENDLTS");
+}
+
+void WriteLTSFile(LtsGraph* graph, const std::string& in_name, const std::string& out_name,
+                  FileHeader* header, bool IsAgOutput) {
+  ConsoleLine("Writing file " + out_name);
+  if (graph->RootNode == nullptr) ModuleHalt("bfileout", "RootNode equal to nil pointer");
+  UpdateHeader(graph, in_name, out_name, header, IsAgOutput, WalkArcs(graph));
+  std::string file_name = out_name;
+  if (file_name.find('.') == std::string::npos) file_name += ".LTS";
+  TextOut file;
+  IOError(!file.Open(file_name), "error in creating file " + file_name);
+  WriteLTSBody(file, graph, header, IsAgOutput);
+  IOError(!file.Close(), "error in writing file " + file_name);
+  ConsoleLine("Memory available: " + IntToStr(FreeHeapBytes()));
+}
+
+}  // namespace qur

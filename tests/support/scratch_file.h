@@ -1,0 +1,16 @@
+// tests/support/scratch_file.h
+// Files for tests that read or write through the file system: one scratch folder per running test,
+// so that test cases run in parallel never share a file.
+#pragma once
+#include <string>
+
+namespace qur::test {
+
+// The path of a file in the current test's scratch folder.
+std::string ScratchPath(const std::string& name);
+// Writes the bytes to the scratch file and returns its path.
+std::string WriteScratchFile(const std::string& name, const std::string& bytes);
+// The whole content of a file; empty when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+
+}  // namespace qur::test
