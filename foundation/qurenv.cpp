@@ -1,6 +1,7 @@
 // foundation/qurenv.cpp
 #include "foundation/qurenv.h"
 
+#include <chrono>
 #include <limits>
 
 #include "foundation/halt.h"
@@ -9,9 +10,16 @@
 namespace qur {
 namespace {
 
+// Reading the system's free-memory figure costs system calls, and the memory guards ask before
+// every new record: a figure younger than this is given again.
+constexpr std::chrono::milliseconds kFreeHeapRefresh{10};
+
 struct State {
   int open_mode = ReadOnlyFileMode;
   int saved_mode = ReadOnlyFileMode;
+  std::int64_t free_heap = 0;
+  std::chrono::steady_clock::time_point free_heap_time{};
+  bool free_heap_known = false;
 };
 State g;
 
@@ -90,6 +98,14 @@ std::int32_t MsSinceMidnight() {
 
 std::int32_t TimeMs() { return MsSinceMidnight(); }
 
-std::int64_t FreeHeapBytes() { return HostFreeHeapBytes(); }
+std::int64_t FreeHeapBytes() {
+  auto now = std::chrono::steady_clock::now();
+  if (!g.free_heap_known || now - g.free_heap_time >= kFreeHeapRefresh) {
+    g.free_heap = HostFreeHeapBytes();
+    g.free_heap_time = now;
+    g.free_heap_known = true;
+  }
+  return g.free_heap;
+}
 
 }  // namespace qur

@@ -43,7 +43,8 @@ std::int32_t MsSinceMidnight();
 std::int32_t TimeMs();
 
 // Memory
-// The free heap in bytes: the figure after "Memory available: " and the one CheckMemory tests.
+// The free heap in bytes: the figure after "Memory available: " and the one the memory guards test.
+// Cheap enough to call before every allocation: the system is asked at most every 10 ms.
 std::int64_t FreeHeapBytes();
 
 }  // namespace qur

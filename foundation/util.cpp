@@ -12,12 +12,6 @@
 namespace qur {
 namespace {
 
-// Reading the system's figure costs system calls, and CheckMemory guards every new record:
-// the figure is read again only after this many guarded allocations. An allocation that fails
-// in between still ends the program with the same message (RunProgram).
-constexpr int kCheckMemoryInterval = 1024;
-int g_checks_until_query = 0;
-
 bool IsSeparator(char c) { return c == '/' || c == ':' || c == '\\' || c == '\0'; }
 
 std::size_t FilePartStart(std::string_view path) {
@@ -146,11 +140,6 @@ void UsageHalt(std::string_view synopsis) {
 }
 
 void CheckMemory() {
-  if (g_checks_until_query > 0) {
-    --g_checks_until_query;
-    return;
-  }
-  g_checks_until_query = kCheckMemoryInterval - 1;
   if (FreeHeapBytes() < MinFreeHeap) {
     ConsoleLine("Not enough continuous memory");
     HaltProgram(0);

@@ -135,9 +135,7 @@ TEST(util, BannerUsageAndIOError) {
   SetProgramPath("");
 }
 
-TEST(util, CheckMemoryPassesWithAFreeHeap) {
-  for (int i = 0; i < 3000; ++i) CheckMemory();
-}
+TEST(util, CheckMemoryPassesWithAFreeHeap) { EXPECT_NO_THROW(CheckMemory()); }
 
 TEST(util, ReadLineEnds) {
   for (const char* bytes : {"abc\r\nz", "abc\nz", "abc\rz"}) {
