@@ -32,7 +32,9 @@ const std::vector<std::string>& ProgramParams() { return g_program_params; }
 
 void SetProgramParams(std::vector<std::string> params) { g_program_params = std::move(params); }
 
-int RunProgram(int argc, char** argv, ProgramBody body) {
+int RunProgram(int argc, char** argv, ProgramBody body) { return RunProgram(argc, argv, body, 0); }
+
+int RunProgram(int argc, char** argv, ProgramBody body, int halt_code) {
   SetProgramPath(argc > 0 && argv[0] != nullptr ? argv[0] : "");
   std::vector<std::string> params;
   for (int i = 1; i < argc; ++i) params.emplace_back(argv[i] != nullptr ? argv[i] : "");
@@ -42,11 +44,11 @@ int RunProgram(int argc, char** argv, ProgramBody body) {
     ConsoleFlush();
     return code;
   } catch (const ProgramHalt& h) {
-    return h.exit_code;
+    return h.exit_code == 0 ? halt_code : h.exit_code;
   } catch (const std::bad_alloc&) {
     ConsoleLine("Not enough continuous memory");
     ConsoleFlush();
-    return 0;
+    return halt_code;
   }
 }
 

@@ -28,5 +28,8 @@ void SetProgramParams(std::vector<std::string> params);
 // (0 when the block returns normally) and turns an allocation failure into the out-of-memory halt.
 using ProgramBody = int (*)(int argc, char** argv);
 int RunProgram(int argc, char** argv, ProgramBody body);
+// For a program whose exit code 0 is a verdict a batch script tests (the comparator's "equivalent"):
+// a halt or the out-of-memory halt that would end with 0 ends with halt_code; other codes are kept.
+int RunProgram(int argc, char** argv, ProgramBody body, int halt_code);
 
 }  // namespace qur

@@ -1,0 +1,526 @@
+// tests/lts/bcompare_test.cpp
+#include "lts/bcompare.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "lts/baccset.h"
+#include "lts/bdefine.h"
+#include "lts/ips_unit.h"
+#include "tests/support/halt_capture.h"
+
+namespace qur {
+namespace {
+
+// An AG built in memory the way the readers build one: nodes on first mention, the first node is the
+// root, and labels 1, 2, ... carry the given symbols (the second graph of a test lists the symbols of
+// the first and then its own, as the second-AG reader merges them).
+class Ag {
+ public:
+  explicit Ag(const std::vector<std::string>& symbols, bool root_stable = true) : g_(CreateLTS()) {
+    for (std::size_t i = 0; i < symbols.size(); ++i) {
+      (*g_->SymbolTable)[i + 1] = symbols[i];
+      labels_[symbols[i]] = static_cast<std::int16_t>(i + 1);
+    }
+    g_->SymbolCount = static_cast<std::int16_t>(symbols.size());
+    g_->RootStable = root_stable;
+  }
+  Ag& Arc(int source, int target, const std::string& symbol) {
+    LtsNode* s = Node(source);
+    InsertArc(g_, s, Node(target), Label(symbol));
+    return *this;
+  }
+  Ag& Acc(int id, const std::vector<std::string>& symbols) {
+    AccNode* n = NewAccNode();
+    n->Set = nullptr;
+    n->Next = nullptr;
+    for (const std::string& s : symbols) IncludeElem(n->Set, Label(s));
+    AddAcceptanceSet(Node(id)->AccSets, n);
+    return *this;
+  }
+  Ag& Div(int id) {
+    Node(id)->Divergent = true;
+    return *this;
+  }
+  bool HasArc(int id, const std::string& symbol) {
+    for (LtsArc* a = Node(id)->OutArcs; a != nullptr; a = a->NextOut) {
+      if (a->Label == Label(symbol)) return true;
+    }
+    return false;
+  }
+  LtsGraph* graph() const { return g_; }
+
+ private:
+  LtsNode* Node(int id) {
+    LtsNode* n = (*g_->NodeTable)[id];
+    return n != nullptr ? n : InsertNode(g_, static_cast<std::int16_t>(id));
+  }
+  std::int16_t Label(const std::string& symbol) {
+    auto it = labels_.find(symbol);
+    EXPECT_NE(it, labels_.end()) << symbol;
+    return it == labels_.end() ? 0 : it->second;
+  }
+  LtsGraph* g_;
+  std::map<std::string, std::int16_t> labels_;
+};
+
+const std::string kRule(72, '-');
+const std::string kTitle = std::string(26, ' ') + "DIFFERENCE REPORT" + std::string(18, ' ');
+const std::vector<std::string> kOpening = {"", "AGs A and B are different.", kRule, kTitle, kRule, ""};
+
+std::vector<std::string> Opening() { return kOpening; }
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+struct Outcome {
+  bool equivalent = false;
+  std::vector<std::string> lines;
+};
+
+Outcome Compare(const Ag& a, const Ag& b, bool stab = true, bool div = true) {
+  Outcome r;
+  r.lines = test::CaptureLines([&] { r.equivalent = CompareAgs(a.graph(), b.graph(), "A", "B", stab, div); });
+  return r;
+}
+
+class bcompare : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ips_unit_Init();
+    baccset_Init();
+    bdefine_Init();
+    bcompare_Init();
+  }
+};
+
+TEST_F(bcompare, EquivalentGraphsWriteNothing) {
+  // The second graph numbers its nodes differently and reaches its states in another order.
+  Ag a({"a", "b", "c"});
+  a.Arc(1, 2, "a").Arc(1, 3, "b").Arc(2, 3, "c").Arc(3, 1, "a").Acc(1, {"a"}).Acc(1, {"b"}).Div(2);
+  a.Acc(2, {"c"}).Acc(3, {"a"});
+  Ag b({"a", "b", "c"});
+  b.Arc(5, 9, "b").Arc(5, 7, "a").Arc(7, 9, "c").Arc(9, 5, "a").Acc(5, {"b"}).Acc(5, {"a"}).Div(7);
+  b.Acc(7, {"c"}).Acc(9, {"a"});
+  Outcome r = Compare(a, b);
+  EXPECT_TRUE(r.equivalent);
+  EXPECT_TRUE(r.lines.empty());
+}
+
+TEST_F(bcompare, RootOutLabelsDifferShowAtFirstPass) {
+  Ag a({"a", "b", "c"});
+  a.Arc(1, 2, "a").Arc(1, 3, "b");
+  Ag b({"a", "b", "c"});
+  b.Arc(1, 2, "a").Arc(1, 3, "c");
+  Outcome r = Compare(a, b);
+  EXPECT_FALSE(r.equivalent);
+  EXPECT_EQ(r.lines, Join(Opening(), {"- Root nodes are different:", "", "- A has trace", "     b",
+                                      "  but B does not have."}));
+}
+
+// The side named is the one whose label the other lacks, preferring labels other than $delta.
+TEST_F(bcompare, OutLabelReportNamesTheSideThatHasTheLabel) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> first, second;
+    std::vector<std::string> want;
+  };
+  const Case cases[] = {
+      {"first label smaller", {"b", "c"}, {"b", "d"}, {"- A has trace", "     x c", "  but B does not have."}},
+      {"second label smaller", {"b", "c"}, {"a", "b"}, {"- B has trace", "     x a", "  but A does not have."}},
+      {"delta passed over", {"$delta", "c"}, {"c", "d"}, {"- B has trace", "     x d", "  but A does not have."}},
+      {"delta alone", {"$delta", "c"}, {"c"}, {"- A has trace", "     x $delta", "  but B does not have."}},
+      {"second longer", {"b"}, {"a", "b"}, {"- B has trace", "     x a", "  but A does not have."}},
+      {"first longer", {"a", "b", "d"}, {"a", "b"}, {"- A has trace", "     x d", "  but B does not have."}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const std::vector<std::string> symbols = {"x", "a", "b", "c", "d", "$delta"};
+    Ag a(symbols);
+    a.Arc(1, 2, "x");
+    int id = 3;
+    for (const std::string& s : c.first) a.Arc(2, id++, s);
+    Ag b(symbols);
+    b.Arc(1, 2, "x");
+    for (const std::string& s : c.second) b.Arc(2, id++, s);
+    Outcome r = Compare(a, b);
+    EXPECT_FALSE(r.equivalent);
+    EXPECT_EQ(r.lines, Join(Opening(), c.want));
+  }
+}
+
+TEST_F(bcompare, ReportNamesLabelsOnlyTheSecondFileHasThroughTheMergedTable) {
+  Ag a({"a"});
+  a.Arc(1, 2, "a").Acc(1, {"a"}).Acc(2, {});
+  Ag b({"a", "extra"});
+  b.Arc(1, 2, "a").Arc(2, 3, "extra").Acc(1, {"a"}).Acc(2, {"extra"}).Acc(3, {});
+  Outcome r = Compare(a, b);
+  EXPECT_FALSE(r.equivalent);
+  EXPECT_EQ(r.lines, Join(Opening(), {"- B has trace", "     a extra", "  but A does not have.", "", "- After",
+                                      "     a ", "  A may refuse the complement of", "     { { } } ",
+                                      "  and B may refuse the complement of", "     { { extra } } "}));
+}
+
+TEST_F(bcompare, RefusalsAfterATrace) {
+  Ag a({"a", "b"});
+  a.Arc(1, 2, "a").Arc(2, 3, "b").Arc(3, 4, "a").Arc(3, 5, "b").Acc(3, {"a"});
+  Ag b({"a", "b"});
+  b.Arc(1, 2, "a").Arc(2, 3, "b").Arc(3, 4, "a").Arc(3, 5, "b").Acc(3, {"a"}).Acc(3, {"b"});
+  Outcome r = Compare(a, b);
+  EXPECT_FALSE(r.equivalent);
+  EXPECT_EQ(r.lines, Join(Opening(), {"", "- After", "     a b ", "  A may refuse the complement of",
+                                      "     { { a } } ", "  and B may refuse the complement of",
+                                      "     { { a }, { b } } "}));
+}
+
+TEST_F(bcompare, RootDifferencesInAcceptanceAndDivergence) {
+  Ag a({"a"});
+  a.Acc(1, {"a"}).Arc(1, 2, "a").Div(1);
+  Ag b({"a"});
+  b.Acc(1, {}).Arc(1, 2, "a");
+  Outcome r = Compare(a, b);
+  EXPECT_FALSE(r.equivalent);
+  EXPECT_EQ(r.lines, Join(Opening(), {"- Root nodes are different:", "", "",
+                                      "- After the initial state A may refuse the complement of",
+                                      "     { { a } } ", "  and B may refuse the complement of", "     { { } } ",
+                                      "", "- Divergence trace is different:", "     $epsilon",
+                                      "  is a divergence trace of A but not of B"}));
+}
+
+TEST_F(bcompare, DivergenceDifferencesCountUnlessIgnored) {
+  // At the root, ignored: shown at the initial comparison and again when the root pair is taken.
+  {
+    Ag a({"a"});
+    a.Arc(1, 2, "a");
+    Ag b({"a"});
+    b.Arc(1, 2, "a").Div(1);
+    Outcome r = Compare(a, b, true, false);
+    EXPECT_TRUE(r.equivalent);
+    EXPECT_EQ(r.lines, Join(Opening(), {"- Root nodes are different:", "", "", "- Divergence trace is different:",
+                                        "     $epsilon", "  is a divergence trace of B but not of A", "",
+                                        "- Divergence trace is different:",
+                                        "  is a divergence trace of B but not of A"}));
+  }
+  // Deeper, compared: the first report ends the walk.
+  {
+    SetUp();
+    Ag a({"a", "b"});
+    a.Arc(1, 2, "a").Arc(2, 3, "b").Div(3);
+    Ag b({"a", "b"});
+    b.Arc(1, 2, "a").Arc(2, 3, "b");
+    Outcome r = Compare(a, b);
+    EXPECT_FALSE(r.equivalent);
+    EXPECT_EQ(r.lines, Join(Opening(), {"", "- Divergence trace is different:", "     a b ",
+                                        "  is a divergence trace of A but not of B"}));
+  }
+}
+
+TEST_F(bcompare, RootStability) {
+  auto graphs = [] {
+    Ag a({"a", "b"}, true);
+    a.Arc(1, 2, "a");
+    Ag b({"a", "b"}, false);
+    b.Arc(1, 2, "a");
+    return std::pair{a, b};
+  };
+  {
+    // Compared: the walk does not run, so the difference after a is not reported.
+    auto [a, b] = graphs();
+    a.Arc(2, 3, "b");
+    Outcome r = Compare(a, b);
+    EXPECT_FALSE(r.equivalent);
+    EXPECT_EQ(r.lines, Join(Opening(), {"- Stability of the root states is different:",
+                                        "  A is stable but B is not."}));
+  }
+  {
+    SetUp();
+    auto [a, b] = graphs();
+    Outcome r = Compare(a, b, false, true);
+    EXPECT_TRUE(r.equivalent);
+    EXPECT_EQ(r.lines, (std::vector<std::string>{"", "- Stability of the root states is different:",
+                                                 "  A is stable but B is not."}));
+  }
+  {
+    // Ignored, with different roots: no "Root nodes are different" line, and the walk goes on.
+    SetUp();
+    auto [a, b] = graphs();
+    b.Acc(1, {"a"});
+    Outcome r = Compare(a, b, false, true);
+    EXPECT_FALSE(r.equivalent);
+    EXPECT_EQ(r.lines, Join(Join({"", "- Stability of the root states is different:", "  A is stable but B is not."},
+                                 Opening()),
+                            {"", "- After the initial state A may refuse the complement of", "     { } ",
+                             "  and B may refuse the complement of", "     { { a } } "}));
+  }
+}
+
+TEST_F(bcompare, LongTracesAndSetListsWrap) {
+  // Twenty symbols of eight characters: lines of eight, eight and four symbols.
+  std::vector<std::string> symbols;
+  for (int i = 0; i < 20; ++i) symbols.push_back("sym" + std::to_string(10000 + i));
+  Ag a(symbols);
+  Ag b(symbols);
+  for (int i = 0; i < 20; ++i) {
+    a.Arc(i + 1, i + 2, symbols[i]);
+    b.Arc(i + 1, i + 2, symbols[i]);
+  }
+  a.Acc(21, symbols);
+  Outcome r = Compare(a, b);
+  EXPECT_FALSE(r.equivalent);
+  auto words = [&](int from, int to) {
+    std::string line = "     ";
+    for (int i = from; i < to; ++i) line += symbols[i] + " ";
+    return line;
+  };
+  // Set items: a line is written out before an item that would make it 74 characters or more.
+  EXPECT_EQ(r.lines,
+            Join(Opening(), {"", "- After", words(0, 8), words(8, 16), words(16, 20),
+                             "  A may refuse the complement of", "     { { " + words(0, 7).substr(5),
+                             words(7, 15), words(15, 20) + "} } ", "  and B may refuse the complement of",
+                             "     { } "}));
+}
+
+TEST_F(bcompare, ClosingLabelJoinsTheLineOnlyWhenItFits) {
+  // Path symbols fill 72 of the 74 columns; a closing symbol of two fits, one of three does not.
+  for (const std::string closing : {"xy", "xyz"}) {
+    SCOPED_TRACE(closing);
+    SetUp();
+    std::vector<std::string> symbols;
+    for (int i = 0; i < 8; ++i) symbols.push_back("sym" + std::to_string(10000 + i));
+    symbols.push_back(closing);
+    Ag a(symbols);
+    Ag b(symbols);
+    for (int i = 0; i < 8; ++i) {
+      a.Arc(i + 1, i + 2, symbols[i]);
+      b.Arc(i + 1, i + 2, symbols[i]);
+    }
+    a.Arc(9, 10, closing);
+    Outcome r = Compare(a, b);
+    std::string path = "     ";
+    for (int i = 0; i < 8; ++i) path += symbols[i] + " ";
+    std::vector<std::string> trace = {path + closing};
+    if (closing.size() == 3) trace = {path, "     " + closing};
+    EXPECT_EQ(r.lines, Join(Join(Opening(), {"- A has trace"}), Join(trace, {"  but B does not have."})));
+  }
+}
+
+TEST_F(bcompare, UnequalCountsAfterAnEquivalentWalkHalt) {
+  // A node that no trace reaches is left out of the walk, but the graphs are not normalised.
+  Ag a({"a"});
+  a.Arc(1, 2, "a").Arc(3, 2, "a");
+  Ag b({"a"});
+  b.Arc(1, 2, "a");
+  test::Halted h = test::RunToHalt([&] { CompareAgs(a.graph(), b.graph(), "A", "B", true, true); });
+  EXPECT_EQ(h.exit_code, 0);
+  EXPECT_EQ(h.lines, (std::vector<std::string>{"Error in QUR Compare: Graphs should NOT be equivalent"}));
+}
+
+TEST_F(bcompare, RepeatedArcs) {
+  // The same arc twice in both graphs: a repeat met after more pairs than the first graph has arcs
+  // ends the walk as equivalent; met earlier, it makes the graphs different with no further report.
+  {
+    Ag a({"a"});
+    a.Arc(1, 2, "a").Arc(1, 2, "a");
+    Ag b({"a"});
+    b.Arc(1, 2, "a").Arc(1, 2, "a");
+    Outcome r = Compare(a, b);
+    EXPECT_TRUE(r.equivalent);
+    EXPECT_TRUE(r.lines.empty());
+  }
+  {
+    SetUp();
+    Ag a({"a", "b"});
+    a.Arc(1, 2, "a").Arc(1, 2, "a").Arc(2, 3, "b").Arc(3, 4, "b");
+    Ag b({"a", "b"});
+    b.Arc(1, 2, "a").Arc(1, 2, "a").Arc(2, 3, "b").Arc(3, 4, "b");
+    Outcome r = Compare(a, b);
+    EXPECT_FALSE(r.equivalent);
+    EXPECT_EQ(r.lines, Opening());
+  }
+}
+
+// Replays every trace of a report on both graphs: the nodes it reaches must show the difference the
+// report names. Pairs of random deterministic AGs over a few labels give every kind of report.
+class Replay {
+ public:
+  Replay(LtsGraph* a, LtsGraph* b) : graphs_{a, b} {
+    for (int l = 1; l <= b->SymbolCount; ++l) labels_[(*b->SymbolTable)[l]] = l;
+  }
+
+  void Check(const std::vector<std::string>& lines) {
+    std::size_t i = 0;
+    auto indented = [&] {  // the words of the lines that begin with five blanks
+      std::vector<std::string> words;
+      for (; i < lines.size() && lines[i].rfind("     ", 0) == 0; ++i) {
+        std::istringstream in(lines[i]);
+        for (std::string w; in >> w;) words.push_back(w);
+      }
+      return words;
+    };
+    while (i < lines.size()) {
+      const std::string line = lines[i++];
+      if (line.rfind("- ", 0) == 0 && line.size() > 12 && line.substr(line.size() - 10) == " has trace") {
+        const int side = Side(line.substr(2, line.size() - 12));
+        std::vector<std::string> words = indented();
+        ASSERT_FALSE(words.empty());
+        EXPECT_EQ(lines[i].substr(0, 6), "  but ");
+        const std::string last = words.back();
+        words.pop_back();
+        LtsNode* n[2] = {Walk(0, words), Walk(1, words)};
+        EXPECT_NE(Step(n[side], last), nullptr) << line << " " << last;
+        EXPECT_EQ(Step(n[1 - side], last), nullptr) << line << " " << last;
+        ++reports_;
+      } else if (line == "- After" || line.rfind("- After the initial state ", 0) == 0) {
+        std::vector<std::string> words;
+        if (line == "- After") {
+          words = indented();
+          ++i;  // "  A may refuse the complement of"
+        }
+        LtsNode* n[2] = {Walk(0, words), Walk(1, words)};
+        EXPECT_EQ(indented(), SetWords(n[0]));
+        ++i;  // "  and B may refuse the complement of"
+        EXPECT_EQ(indented(), SetWords(n[1]));
+        ++reports_;
+      } else if (line == "- Divergence trace is different:") {
+        std::vector<std::string> words = indented();
+        if (words == std::vector<std::string>{"$epsilon"}) words.clear();
+        LtsNode* n[2] = {Walk(0, words), Walk(1, words)};
+        const std::string owner = lines[i++].substr(27);
+        const int side = Side(owner.substr(0, owner.find(' ')));
+        EXPECT_TRUE(n[side]->Divergent);
+        EXPECT_FALSE(n[1 - side]->Divergent);
+        ++reports_;
+      }
+    }
+  }
+  int reports() const { return reports_; }
+
+ private:
+  static int Side(const std::string& name) { return name == "A" ? 0 : 1; }
+  LtsNode* Step(LtsNode* n, const std::string& symbol) {
+    for (LtsArc* a = n->OutArcs; a != nullptr; a = a->NextOut) {
+      if (a->Label == labels_[symbol]) return a->Target;
+    }
+    return nullptr;
+  }
+  LtsNode* Walk(int side, const std::vector<std::string>& trace) {
+    LtsNode* n = graphs_[side]->RootNode;
+    for (const std::string& s : trace) {
+      LtsNode* next = Step(n, s);
+      EXPECT_NE(next, nullptr) << "trace not in graph " << side << " at " << s;
+      if (next == nullptr) return n;
+      n = next;
+    }
+    return n;
+  }
+  std::vector<std::string> SetWords(const LtsNode* n) {
+    std::vector<std::string> words = {"{"};
+    for (const AccNode* s = n->AccSets; s != nullptr; s = s->Next) {
+      words.push_back("{");
+      for (const IpsRecord* r = s->Set; r != nullptr; r = r->Next) {
+        for (int l = r->Lo; l <= r->Hi; ++l) words.push_back((*graphs_[1]->SymbolTable)[l]);
+      }
+      words.push_back(s->Next != nullptr ? "}," : "}");
+    }
+    words.push_back("}");
+    return words;
+  }
+  LtsGraph* graphs_[2];
+  std::map<std::string, int> labels_;
+  int reports_ = 0;
+};
+
+// A random deterministic AG over the labels a..d: every node but the root is the target of an arc
+// from a node made before it, so every node is reachable; acceptance sets hold out-labels.
+Ag RandomAg(std::mt19937& rng, int nodes) {
+  const std::vector<std::string> symbols = {"a", "b", "c", "d"};
+  Ag ag({"a", "b", "c", "d", "e"}, rng() % 4 != 0);
+  std::vector<std::vector<std::string>> out(nodes + 1);
+  auto free_labels = [&](int id) {
+    std::vector<std::string> free;
+    for (const std::string& s : symbols) {
+      if (std::find(out[id].begin(), out[id].end(), s) == out[id].end()) free.push_back(s);
+    }
+    return free;
+  };
+  auto add_arc = [&](int from, int to) {
+    const std::vector<std::string> free = free_labels(from);
+    out[from].push_back(free[rng() % free.size()]);
+    ag.Arc(from, to, out[from].back());
+  };
+  for (int id = 2; id <= nodes; ++id) {
+    int from = 1 + static_cast<int>(rng() % (id - 1));
+    while (free_labels(from).empty()) from = from % (id - 1) + 1;
+    add_arc(from, id);
+  }
+  for (int id = 1; id <= nodes; ++id) {
+    while (!free_labels(id).empty() && rng() % 2 == 0) add_arc(id, 1 + static_cast<int>(rng() % nodes));
+    if (rng() % 2 == 0) ag.Acc(id, out[id]);
+    if (rng() % 3 == 0 && !out[id].empty()) ag.Acc(id, {out[id].front()});
+    if (rng() % 5 == 0) ag.Div(id);
+  }
+  return ag;
+}
+
+TEST_F(bcompare, EveryReportedTraceLeadsToTheReportedPair) {
+  std::mt19937 rng(20261221);
+  int reports = 0;
+  for (int round = 0; round < 1000; ++round) {
+    SetUp();
+    // The same shape twice, then small changes to the second: a label, a set, a divergence flag.
+    const unsigned seed = rng();
+    std::mt19937 shape_a(seed), shape_b(seed);
+    const int nodes = 2 + static_cast<int>(rng() % 12);
+    Ag a = RandomAg(shape_a, nodes);
+    Ag b = RandomAg(shape_b, nodes);
+    const int changes = static_cast<int>(rng() % 3);
+    for (int c = 0; c < changes; ++c) {
+      const int id = 1 + static_cast<int>(rng() % nodes);
+      switch (rng() % 5) {
+        case 0: {  // a label one side lacks, on either side
+          Ag& side = rng() % 2 == 0 ? a : b;
+          const std::string label(1, static_cast<char>('a' + rng() % 5));
+          if (!side.HasArc(id, label)) side.Arc(id, 1 + static_cast<int>(rng() % nodes), label);
+          break;
+        }
+        case 1: {  // one more label on each side, not the same one
+          const std::string la(1, static_cast<char>('a' + rng() % 5));
+          const std::string lb(1, static_cast<char>('a' + rng() % 5));
+          if (la != lb && !a.HasArc(id, la) && !b.HasArc(id, lb) && !a.HasArc(id, lb) && !b.HasArc(id, la)) {
+            a.Arc(id, 1 + static_cast<int>(rng() % nodes), la);
+            b.Arc(id, 1 + static_cast<int>(rng() % nodes), lb);
+          }
+          break;
+        }
+        case 2: b.Acc(id, {"a"}); break;
+        case 3: b.Div(id); break;
+        default: a.Acc(id, {}); break;
+      }
+    }
+    LtsGraph* ga = a.graph();
+    LtsGraph* gb = b.graph();
+    bool equivalent = true;
+    const bool stab = rng() % 2 == 0;
+    const bool div = rng() % 2 == 0;
+    const std::vector<std::string> lines =
+        test::CaptureLines([&] { equivalent = CompareAgs(ga, gb, "A", "B", stab, div); });
+    Replay replay(ga, gb);
+    replay.Check(lines);
+    if (!equivalent) {
+      EXPECT_GT(replay.reports() + (ga->RootStable != gb->RootStable ? 1 : 0), 0);
+    }
+    reports += replay.reports();
+  }
+  EXPECT_GT(reports, 100);
+}
+
+}  // namespace
+}  // namespace qur
