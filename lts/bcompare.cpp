@@ -265,9 +265,7 @@ void CompareNodes(LtsNode* node1, LtsNode* node2, bool initial, bool stabilities
     ConsoleLine("- Root nodes are different:");
     ConsoleLine("");
   }
-  std::int16_t label1 = 0;
-  std::int16_t label2 = 0;
-  if (!initial && !SameInitials(node1, node2, label1, label2)) {
+  if (!initial && !SameInitials(node1, node2)) {
     PrintMissingLabel(node1, node2, pair);
     g.finished = true;
     g.equivalent = false;

@@ -35,5 +35,20 @@ TEST(halt, RunProgramReturnsHaltCodeAndTurnsBadAllocIntoMemoryHalt) {
   EXPECT_EQ(text, "Not enough continuous memory\n");
 }
 
+// The comparator's exit code 0 means "equivalent": its halts that would end with 0 take another code.
+TEST(halt, RunProgramWithHaltCodeMapsOnlyHaltsThatEndWithZero) {
+  char arg0[] = "qurcoma";
+  char* argv[] = {arg0, nullptr};
+  std::string text;
+  ConsoleCaptureTo(&text);
+  EXPECT_EQ(RunProgram(1, argv, [](int, char**) -> int { ModuleHalt("bdefine", "x"); }, 2), 2);
+  EXPECT_EQ(RunProgram(1, argv, [](int, char**) -> int { HaltProgram(10); }, 2), 10);
+  EXPECT_EQ(RunProgram(1, argv, [](int, char**) { return 0; }, 2), 0);
+  EXPECT_EQ(RunProgram(1, argv, [](int, char**) { return 1; }, 2), 1);
+  EXPECT_EQ(RunProgram(1, argv, [](int, char**) -> int { throw std::bad_alloc(); }, 2), 2);
+  ConsoleCaptureTo(nullptr);
+  EXPECT_EQ(text, "error in module bdefine: x\nNot enough continuous memory\n");
+}
+
 }  // namespace
 }  // namespace qur
