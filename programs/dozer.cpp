@@ -1,0 +1,25 @@
+// programs/dozer.cpp
+// dozer: waits the given number of timer ticks, or until a key is pressed, for batch scripts.
+#include "foundation/doze.h"
+#include "foundation/console.h"
+#include "foundation/exitproc.h"
+#include "foundation/halt.h"
+#include "foundation/intslot.h"
+
+namespace {
+
+int Dozer(int argc, char** argv) {
+  qur::exitproc_Init();
+  qur::intslot_Init();
+  qur::doze_Init();
+  if (argc != 2) {
+    qur::ConsoleLine("Usage: dozer <tick count>");
+    return 0;
+  }
+  qur::Doze(qur::TickLimit(argv[1]));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return qur::RunProgram(argc, argv, Dozer); }
