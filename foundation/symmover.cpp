@@ -1,0 +1,153 @@
+// foundation/symmover.cpp
+#include "foundation/symmover.h"
+
+#include "foundation/console.h"
+#include "foundation/halt.h"
+#include "foundation/qurenv.h"
+#include "foundation/textout.h"
+#include "foundation/util.h"
+
+namespace qur {
+namespace {
+
+[[noreturn]] void SymHalt(int code, std::string_view message) {
+  ConsoleLine(message);
+  HaltProgram(code);
+}
+
+bool FirstLineBegins(const std::string& name, std::string_view word) {
+  InputFile file = OpenInputFile(name);
+  if (!file) return false;
+  std::string line = ReadLine(file.get()) + "--";
+  std::size_t start = line.find_first_not_of(' ');
+  return line.compare(start, word.size(), word) == 0;
+}
+
+struct LineIn {
+  const std::string* name;
+  InputFile file;
+};
+
+// One run of the mover: the files it reads and writes. Every stop closes what it has created,
+// so those files keep what was written into them.
+class Mover {
+ public:
+  Mover(const std::string& a, const std::string& b, const std::string& c) {
+    // The symbol file may not share a name either: it would be truncated before it is read,
+    // or would truncate the input.
+    if (a == b || a == c || b == c) Stop(SymSameNameExit, "error: input and output files cannot be same");
+  }
+
+  LineIn Open(const std::string& name) {
+    LineIn in{&name, OpenInputFile(name)};
+    if (!in.file) Stop(SymFileExit, "error: input file not found");
+    return in;
+  }
+  TextOut& Create(const std::string& name) {
+    TextOut& out = out_[created_];
+    if (!out.Open(name)) Stop(SymFileExit, "error: cannot create file " + name);
+    out_names_[created_++] = &name;
+    return out;
+  }
+
+  bool AtEnd(LineIn& in) { return AtEndOfFile(in.file.get()); }
+  std::string Next(LineIn& in) {
+    std::string line = ReadLine(in.file.get());
+    if (std::ferror(in.file.get())) Stop(SymFileExit, "error: cannot read file " + *in.name);
+    if (line.size() > MaxSymLineLength) {
+      Stop(SymFileExit, "error: line longer than 255 characters in file " + *in.name);
+    }
+    return line;
+  }
+
+  [[noreturn]] void Stop(int code, std::string_view message) {
+    for (int i = 0; i < created_; ++i) out_[i].Close();
+    created_ = 0;
+    SymHalt(code, message);
+  }
+  void Finish() {
+    for (int i = 0; i < created_; ++i) {
+      if (!out_[i].Close()) {
+        created_ = 0;
+        SymHalt(SymFileExit, "error: cannot write file " + *out_names_[i]);
+      }
+    }
+    created_ = 0;
+  }
+
+ private:
+  TextOut out_[2];
+  const std::string* out_names_[2] = {};
+  int created_ = 0;
+};
+
+const char* const MissingEnd = "error: END_SYMBOLS not found in the SYMBOLS section of the input file";
+const char* const SectionTwice = "error: SYMBOLS section found twice from the input file";
+
+bool IsNonZeroNumber(std::string_view word) {
+  if (word.empty() || word.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  return word.find_first_not_of('0') != std::string_view::npos;
+}
+
+}  // namespace
+
+bool IsLtsOrAgFile(const std::string& name) { return FirstLineBegins(name, "LTS") || FirstLineBegins(name, "AG"); }
+
+bool IsSymFile(const std::string& name) { return FirstLineBegins(name, "SYMBOLS"); }
+
+std::string ShortSymbolLine(std::string_view line, int& count) {
+  std::string number = ExtractWord(1, line);
+  if (!IsNonZeroNumber(number)) return std::string(line);
+  return number + " " + ExtractWord(2, line).substr(0, ShortLabelLength) + "#" + IntToStr(++count);
+}
+
+void MoveSymbolsOut(const std::string& input, const std::string& new_file, const std::string& sym_file) {
+  Mover m(input, new_file, sym_file);
+  LineIn in = m.Open(input);
+  TextOut& copy = m.Create(new_file);
+  TextOut& symbols = m.Create(sym_file);
+  bool section_seen = false;
+  int count = 0;
+  while (!m.AtEnd(in)) {
+    std::string line = m.Next(in);
+    copy.Line(line);
+    if (line != "SYMBOLS") continue;
+    if (section_seen) m.Stop(SymSectionExit, SectionTwice);
+    section_seen = true;
+    symbols.Line("SYMBOLS " + input);
+    for (;;) {
+      if (m.AtEnd(in)) m.Stop(SymSectionExit, MissingEnd);
+      line = m.Next(in);
+      if (line == "END_SYMBOLS") break;
+      symbols.Line(line);
+      copy.Line(ShortSymbolLine(line, count));
+    }
+    copy.Line(line);
+  }
+  m.Finish();
+}
+
+void MoveSymbolsIn(const std::string& sym_file, const std::string& input, const std::string& new_file) {
+  Mover m(sym_file, input, new_file);
+  if (!FileExists(input)) m.Stop(SymFileExit, "error: input file not found");
+  LineIn symbols = m.Open(sym_file);
+  LineIn in = m.Open(input);
+  TextOut& copy = m.Create(new_file);
+  bool section_seen = false;
+  while (!m.AtEnd(in)) {
+    std::string line = m.Next(in);
+    copy.Line(line);
+    if (line != "SYMBOLS") continue;
+    if (section_seen) m.Stop(SymSectionExit, SectionTwice);
+    section_seen = true;
+    do {
+      if (m.AtEnd(in)) m.Stop(SymSectionExit, MissingEnd);
+    } while (m.Next(in) != "END_SYMBOLS");
+    if (!m.AtEnd(symbols)) m.Next(symbols);  // "SYMBOLS" and the name of the file they came from
+    while (!m.AtEnd(symbols)) copy.Line(m.Next(symbols));
+    copy.Line("END_SYMBOLS");
+  }
+  m.Finish();
+}
+
+}  // namespace qur

@@ -1,0 +1,121 @@
+// tests/foundation/symmover_test.cpp
+#include "foundation/symmover.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "tests/support/halt_capture.h"
+
+namespace qur {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(symmover, ShortSymbolLine) {
+  // Lines of one section in order: the running number counts only the numbered symbols.
+  struct Case { const char* line; const char* want; };
+  const Case cases[] = {
+      {"0 i", "0 i"},
+      {"1 send!1:INT", "1 send!1:INT#1"},
+      {"2 recv", "2 recv#2"},
+      {"3 abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMN", "3 abcdefghijklmnopqrstuvwxyz0123#3"},
+      {"00 zero", "00 zero"},
+      {"x 5", "x 5"},
+      {"4x y", "4x y"},
+      {"-4 y", "-4 y"},
+      {"", ""},
+      {"007 bond", "007 bond#4"},
+      {"  5 a b", "5 a#5"},  // words are blank-separated: the rest of the line is left out
+      {"6", "6 #6"},
+      {"99999999999999999999 big", "99999999999999999999 big#7"},  // no 32-bit value is needed
+      {"7\tx", "7\tx"},  // a tab is not a separator: the first word is not a number
+  };
+  int count = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(ShortSymbolLine(c.line, count), c.want);
+  }
+}
+
+class symmover_files : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("symmover_" + std::to_string(std::random_device{}()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) { return (dir_ / name).string(); }
+  std::string Write(const std::string& name, const std::string& bytes) {
+    std::ofstream(Path(name), std::ios::binary) << bytes;
+    return Path(name);
+  }
+  std::string Read(const std::string& name) {
+    std::ifstream in(Path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  fs::path dir_;
+};
+
+TEST_F(symmover_files, RecognisesFilesByTheirFirstLine) {
+  struct Case { const char* bytes; bool lts_or_ag; bool sym; };
+  const Case cases[] = {
+      {"LTS |B|\r\n", true, false},
+      {"   AG |x|\n", true, false},
+      {"AGENDA\r\n", true, false},  // begins with AG
+      {"SYMBOLS a.lts\r\n1 a\r\n", false, true},
+      {"\tLTS |B|\r\n", false, false},  // only blanks are skipped
+      {"lts\r\n", false, false},
+      {"   \r\nLTS\r\n", false, false},
+      {"", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    std::string name = Write("f", c.bytes);
+    EXPECT_EQ(IsLtsOrAgFile(name), c.lts_or_ag);
+    EXPECT_EQ(IsSymFile(name), c.sym);
+  }
+  EXPECT_FALSE(IsLtsOrAgFile(Path("missing")));
+  EXPECT_FALSE(IsSymFile(Path("missing")));
+}
+
+TEST_F(symmover_files, LineOverTheLimitStopsInsteadOfBeingCut) {
+  const std::string longest(MaxSymLineLength - 2, 'x');
+  std::string in = Write("in.lts", "LTS |B|\r\nSYMBOLS\r\n1 " + longest + "\r\nEND_SYMBOLS\r\n");
+  MoveSymbolsOut(in, Path("out.lts"), Path("out.sym"));
+  EXPECT_EQ(Read("out.sym"), "SYMBOLS " + in + "\r\n1 " + longest + "\r\n");
+
+  in = Write("in.lts", "LTS |B|\r\nSYMBOLS\r\n1 " + longest + "y\r\nEND_SYMBOLS\r\n");
+  test::Halted h = test::RunToHalt([&] { MoveSymbolsOut(in, Path("out.lts"), Path("out.sym")); });
+  EXPECT_EQ(h.exit_code, SymFileExit);
+  EXPECT_EQ(h.lines, std::vector<std::string>{"error: line longer than 255 characters in file " + in});
+  EXPECT_EQ(Read("out.lts"), "LTS |B|\r\nSYMBOLS\r\n");  // what was written before the stop stays
+
+  std::string sym = Write("in.sym", "SYMBOLS a\r\n1 " + longest + "yy\r\n");
+  in = Write("in.lts", "LTS |B|\r\nSYMBOLS\r\nEND_SYMBOLS\r\n");
+  h = test::RunToHalt([&] { MoveSymbolsIn(sym, in, Path("back.lts")); });
+  EXPECT_EQ(h.exit_code, SymFileExit);
+  EXPECT_EQ(h.lines, std::vector<std::string>{"error: line longer than 255 characters in file " + sym});
+}
+
+TEST_F(symmover_files, FileThatCannotBeCreatedStops) {
+  std::string in = Write("in.lts", "LTS |B|\r\n");
+  std::string nowhere = Path("no/such/dir/out.lts");
+  test::Halted h = test::RunToHalt([&] { MoveSymbolsOut(in, Path("out.lts"), nowhere); });
+  EXPECT_EQ(h.exit_code, SymFileExit);
+  EXPECT_EQ(h.lines, std::vector<std::string>{"error: cannot create file " + nowhere});
+  EXPECT_TRUE(fs::exists(Path("out.lts")));
+
+  std::string sym = Write("in.sym", "SYMBOLS in.lts\r\n");
+  h = test::RunToHalt([&] { MoveSymbolsIn(sym, in, nowhere); });
+  EXPECT_EQ(h.exit_code, SymFileExit);
+  EXPECT_EQ(h.lines, std::vector<std::string>{"error: cannot create file " + nowhere});
+}
+
+}  // namespace
+}  // namespace qur
