@@ -2,22 +2,13 @@
 #include "lotos/sliteral.h"
 
 #include <array>
-#include <string>
 
 #include "foundation/console.h"
 #include "foundation/halt.h"
+#include "foundation/util.h"
 
 namespace qur {
 namespace {
-
-// Until the shared helpers land: upper-case a..z only, decimal text.
-std::string UpperStr(std::string_view text) {
-  std::string r(text);
-  for (char& c : r)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return r;
-}
-std::string IntToStr(int value) { return std::to_string(value); }
 
 constexpr int TableSize = LastLiteralId - FirstLiteralId + 1;
 
@@ -30,6 +21,7 @@ State g;
 }  // namespace
 
 void sliteral_Init() {
+  CheckMemory();
   g = State{};
 }
 

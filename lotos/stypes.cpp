@@ -1,0 +1,8 @@
+// lotos/stypes.cpp
+#include "lotos/stypes.h"
+
+namespace qur {
+
+void stypes_Init() {}
+
+}  // namespace qur
