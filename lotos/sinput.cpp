@@ -13,7 +13,7 @@ void get_source_line(line_file& lf, std::uint16_t n, line_record& record, int& s
   seek_line_file(lf, n);
   if (line_file_eof(lf)) {
     status = LineMissing;
-    record.text = " ";
+    record.text.assign(1, ' ');
     return;
   }
   const std::string raw = read_line_file(lf);
