@@ -93,6 +93,30 @@ inline LtsGraph* MakeGraph(const std::vector<Arc>& arcs, int root = -1) {
   return graph;
 }
 
+struct AgNode {
+  int id;
+  std::vector<std::vector<int>> sets;  // acceptance sets, added in this order
+  bool divergent = false;
+};
+
+// An AG: the arcs as for MakeGraph, then each listed node (created when no arc named it) gets
+// its acceptance sets and divergence. The root is node 1 unless given.
+inline LtsGraph* MakeAg(const std::vector<Arc>& arcs, const std::vector<AgNode>& nodes, int root = 1) {
+  LtsGraph* ag = MakeGraph(arcs);
+  for (const AgNode& info : nodes) {
+    LtsNode* n = (*ag->NodeTable)[info.id];
+    if (n == nullptr) n = InsertNode(ag, static_cast<std::int16_t>(info.id));
+    for (const std::vector<int>& elements : info.sets) {
+      AccNode* acc = NewAccNode();
+      for (int e : elements) IncludeElem(acc->Set, static_cast<std::int16_t>(e));
+      AddAcceptanceSet(n->AccSets, acc);
+    }
+    n->Divergent = info.divergent;
+  }
+  RootChangeRootNode(ag, static_cast<std::int16_t>(root));
+  return ag;
+}
+
 // Out-labels of a node in list order: "1 2 2".
 inline std::string OutLabels(const LtsNode* n) {
   std::string text;

@@ -1,0 +1,311 @@
+// lts/bminimiz.cpp
+#include "lts/bminimiz.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "foundation/console.h"
+#include "foundation/halt.h"
+#include "foundation/pool.h"
+#include "lts/blts2ag.h"
+
+namespace qur {
+namespace {
+
+struct State {
+  Pool<BlockRecord> blocks;
+  Pool<BlockHashTable> tables;
+  BlockRecord* wait_head = nullptr;  // the WaitList: appended at the tail, taken from the head
+  BlockRecord* wait_tail = nullptr;
+  std::int32_t WaitBlockCount = 0;
+  std::int32_t WaitPairCount = 0;
+  LtsNode* inverse = nullptr;         // the inverse set of the current splitter, through InverseNext
+  BlockRecord* touched = nullptr;     // its blocks, through InverseBlocksNext
+  std::vector<std::int16_t> labels;   // scratch of AddToWaitList
+};
+State g;
+
+struct WaitPair {
+  BlockRecord* block;
+  std::int16_t label;
+};
+
+// A graph minimised before starts from a new partition: its old blocks are released.
+void ReleaseBlocks(LtsGraph* ag) {
+  for (LtsNode* n = ag->RootNode; n != nullptr; n = n->Next) {
+    n->Block = nullptr;
+    n->NextInBlock = nullptr;
+  }
+  while (ag->FirstBlock != nullptr) {
+    BlockRecord* b = ag->FirstBlock;
+    ag->FirstBlock = b->Next;
+    DisposeSet(b->Labels);
+    g.blocks.Put(b);
+  }
+  ag->LastBlock = nullptr;
+}
+
+BlockRecord* FindEquivalentBlock(const LtsNode* node, BlockRecord* chain) {
+  for (BlockRecord* b = chain; b != nullptr; b = b->BucketNext) {
+    if (EquivalentNodes(b->FirstNode, node)) return b;
+  }
+  return nullptr;
+}
+
+// Wait list
+
+void AddToWaitList(BlockRecord* block) {
+  g.labels.clear();
+  for (const LtsNode* n = block->FirstNode; n != nullptr; n = n->NextInBlock) {
+    for (const LtsArc* a = n->InArcs; a != nullptr; a = a->NextIn) g.labels.push_back(a->Label);
+  }
+  std::sort(g.labels.begin(), g.labels.end());
+  IpsSet labels = SetFromAscending(g.labels);
+  g.WaitPairCount += SetSize(labels);
+  if (IsEmptySet(labels)) return;
+  ++g.WaitBlockCount;
+  block->Labels = labels;
+  block->InWaitList = true;
+  block->WaitNext = nullptr;
+  if (g.wait_tail == nullptr) {
+    g.wait_head = block;
+  } else {
+    g.wait_tail->WaitNext = block;
+  }
+  g.wait_tail = block;
+}
+
+void InitWaitList(LtsGraph* ag) {
+  g.WaitBlockCount = 0;
+  g.WaitPairCount = 0;
+  for (BlockRecord* b = ag->FirstBlock; b != nullptr; b = b->Next) AddToWaitList(b);
+}
+
+void PopWaitBlock() {
+  BlockRecord* head = g.wait_head;
+  head->InWaitList = false;
+  g.wait_head = head->WaitNext;
+  head->WaitNext = nullptr;
+  if (g.wait_head == nullptr) {
+    bminimiz_Check(g.WaitBlockCount != 1, "WaitBlockCount invalid");
+    g.wait_tail = nullptr;
+  }
+  --g.WaitBlockCount;
+}
+
+// The head block stays in front until all its labels have been used.
+WaitPair TakeWaitPair() {
+  bminimiz_Check(g.wait_head == nullptr, "WaitList pointer null");
+  BlockRecord* head = g.wait_head;
+  bminimiz_Check(IsEmptySet(head->Labels), "WaitList^.Labels empty");
+  WaitPair pair{head, TakeFirst(head->Labels)};
+  --g.WaitPairCount;
+  if (IsEmptySet(head->Labels)) PopWaitBlock();
+  return pair;
+}
+
+// Inverse set
+
+void ComputeInverse(const WaitPair& pair) {
+  bminimiz_Check(g.inverse != nullptr, "Inverse list not empty");
+  for (LtsNode* n = pair.block->FirstNode; n != nullptr; n = n->NextInBlock) {
+    for (LtsArc* a = n->InArcs; a != nullptr && a->Label <= pair.label; a = a->NextIn) {
+      if (a->Label != pair.label) continue;
+      LtsNode* source = a->Source;
+      bminimiz_Check(source->InInverse, "Node has two arcs with same label");
+      source->InInverse = true;
+      source->InverseNext = g.inverse;
+      g.inverse = source;
+      ++source->Block->InverseCount;
+    }
+  }
+}
+
+void CollectInverseBlocks() {
+  for (LtsNode* n = g.inverse; n != nullptr; n = n->InverseNext) {
+    BlockRecord* b = n->Block;
+    if (b->InInverseBlocks) continue;
+    b->InInverseBlocks = true;
+    b->InverseBlocksNext = g.touched;
+    g.touched = b;
+  }
+}
+
+// Only the nodes and blocks that the splitter touched carry marks, so only they are cleared.
+void ClearInverse() {
+  for (LtsNode* n = g.inverse; n != nullptr; n = n->InverseNext) n->InInverse = false;
+  g.inverse = nullptr;
+  for (BlockRecord* b = g.touched; b != nullptr; b = b->InverseBlocksNext) {
+    b->InverseCount = 0;
+    b->InInverseBlocks = false;
+  }
+  g.touched = nullptr;
+}
+
+// The nodes of the block outside the inverse set move, in chain order, to the head of one new
+// block; those inside stay in their order. The chain is rebuilt in one walk.
+void SplitBlock(LtsGraph* ag, BlockRecord* block) {
+  if (block->InverseCount == block->Count) return;  // nothing would move
+  BlockRecord* moved = nullptr;
+  LtsNode** link = &block->FirstNode;
+  while (*link != nullptr) {
+    LtsNode* n = *link;
+    if (n->InInverse) {
+      link = &n->NextInBlock;
+      continue;
+    }
+    *link = n->NextInBlock;
+    --block->Count;
+    if (moved == nullptr) moved = AddBlock(ag);
+    n->Block = moved;
+    n->NextInBlock = moved->FirstNode;
+    moved->FirstNode = n;
+    ++moved->Count;
+  }
+  if (block->InWaitList) {
+    AddToWaitList(moved);
+  } else {
+    AddToWaitList(moved->Count < block->Count ? moved : block);
+  }
+}
+
+}  // namespace
+
+void bminimiz_Init() { g = State{}; }
+
+void bminimiz_Check(bool failed, std::string_view message) {
+  if (failed) ModuleHalt("bminimiz", message);
+}
+
+void AgToMinimizedAg(LtsGraph* ag) {
+  ConsoleLine("Ag to minimized Ag start.");
+  CreateInitialBlocks(ag);
+  ConsoleLine("Initial blocks created");
+  RefinePartition(ag);
+  ConsoleLine("Ag to minimized Ag end.");
+}
+
+// Phases
+
+void CreateInitialBlocks(LtsGraph* ag) {
+  ReleaseBlocks(ag);
+  if (ag->BlockHashTable == nullptr) ag->BlockHashTable = g.tables.Get();
+  BlockHashTable& table = *ag->BlockHashTable;
+  table.fill(nullptr);
+  ag->BlockCount = 0;
+  for (LtsNode* n = ag->RootNode; n != nullptr; n = n->Next) {
+    BlockRecord*& chain = table[NodeHash(n)];
+    BlockRecord* block = FindEquivalentBlock(n, chain);
+    if (block == nullptr) {
+      block = AddBlock(ag);
+      block->BucketNext = chain;
+      chain = block;
+    }
+    AddToBlock(block, n);
+  }
+}
+
+void RefinePartition(LtsGraph* ag) {
+  InitWaitList(ag);
+  std::int32_t step = 0;
+  while (g.wait_head != nullptr) {
+    ++step;
+    ShowBlockProgress(step, g.WaitBlockCount, g.WaitPairCount);
+    WaitPair pair = TakeWaitPair();
+    ComputeInverse(pair);
+    CollectInverseBlocks();
+    for (BlockRecord* b = g.touched; b != nullptr; b = b->InverseBlocksNext) SplitBlock(ag, b);
+    ClearInverse();
+  }
+  ConsoleLine("");
+  bminimiz_Check(g.WaitPairCount != 0, "WaitPairCount should be zero");
+  BuildQuotient(ag);
+}
+
+void BuildQuotient(LtsGraph* ag) {
+  // Arcs onto the representatives.
+  RootChangeRootNode(ag, ag->RootNode->Block->FirstNode->Id);
+  for (BlockRecord* b = ag->FirstBlock; b != nullptr; b = b->Next) {
+    for (LtsArc* a = b->FirstNode->OutArcs; a != nullptr; a = a->NextOut) {
+      bminimiz_Check(a->Target == nullptr || a->Target->Block == nullptr, "nil pointer");
+      LtsNode* representative = a->Target->Block->FirstNode;
+      if (a->Target != representative) RedirectArcTarget(a, representative);
+    }
+  }
+  // The other nodes go.
+  for (BlockRecord* b = ag->FirstBlock; b != nullptr; b = b->Next) {
+    while (LtsNode* n = b->FirstNode->NextInBlock) {
+      RemoveNodeArcs(ag, n);
+      RemoveFromBlock(n);
+      RemoveNode(ag, n);
+    }
+    bminimiz_Check(b->Count != 1, "Block should contain only one node");
+  }
+  // Renumbering in node-list order.
+  NodeTable& table = *ag->NodeTable;
+  table.fill(nullptr);
+  std::int16_t id = 0;
+  for (LtsNode* n = ag->RootNode; n != nullptr; n = n->Next) {
+    n->Id = ++id;
+    table[id] = n;
+  }
+  ag->HighestId = id;
+}
+
+// Blocks
+
+BlockRecord* AddBlock(LtsGraph* ag) {
+  BlockRecord* block = g.blocks.Get();
+  ++ag->BlockCount;
+  block->Id = static_cast<std::int16_t>(ag->LastBlock == nullptr ? 1 : ag->LastBlock->Id + 1);
+  if (ag->LastBlock == nullptr) {
+    ag->FirstBlock = block;
+  } else {
+    ag->LastBlock->Next = block;
+  }
+  ag->LastBlock = block;
+  return block;
+}
+
+void AddToBlock(BlockRecord* block, LtsNode* node) {
+  bminimiz_Check(node == nullptr, "Node pointer nil");
+  if (node->Block != nullptr) RemoveFromBlock(node);
+  node->Block = block;
+  node->NextInBlock = block->FirstNode;
+  block->FirstNode = node;
+  ++block->Count;
+}
+
+void RemoveFromBlock(LtsNode* node) {
+  BlockRecord* block = node->Block;
+  LtsNode** link = &block->FirstNode;
+  while (*link != node) link = &(*link)->NextInBlock;
+  *link = node->NextInBlock;
+  node->NextInBlock = nullptr;
+  node->Block = nullptr;
+  --block->Count;
+}
+
+// Hashes
+
+std::int16_t AccSetHash(IpsSet set) {
+  std::int32_t h = 1;
+  ForEachElem(set, [&](std::int16_t e) { h = (std::int32_t{e} * e + h) % 1024; });
+  return static_cast<std::int16_t>(h);
+}
+
+std::int16_t NodeHash(const LtsNode* node) {
+  std::int32_t a = 1;
+  for (const AccNode* s = node->AccSets; s != nullptr; s = s->Next) a = (AccSetHash(s->Set) * 117 + a) % 1024;
+  for (const LtsArc* arc = node->OutArcs; arc != nullptr; arc = arc->NextOut) {
+    a = (a + 117 * std::int32_t{arc->Label}) % 1024;
+  }
+  a = (a + (node->Divergent ? 113 : 23)) % 1024;
+  return static_cast<std::int16_t>(a);
+}
+
+void ShowBlockProgress(std::int32_t step, std::int32_t waiting_blocks, std::int32_t waiting_pairs) {
+  ShowProgressMark(step, waiting_blocks, " blocks, ", waiting_pairs, " pairs");
+}
+
+}  // namespace qur
