@@ -146,4 +146,17 @@ inline std::string GraphText(const LtsGraph* graph, bool with_state_sets = false
   return text;
 }
 
+// One line per node in node-list order: the id and the out-arcs "label>target" in list order.
+inline std::string LtsText(const LtsGraph* graph) {
+  std::string text;
+  for (const LtsNode* n = graph->RootNode; n != nullptr; n = n->Next) {
+    text.append(IntToStr(n->Id)).append(":");
+    for (const LtsArc* a = n->OutArcs; a != nullptr; a = a->NextOut) {
+      text.append(" ").append(IntToStr(a->Label)).append(">").append(IntToStr(a->Target->Id));
+    }
+    text += "\n";
+  }
+  return text;
+}
+
 }  // namespace qur::test

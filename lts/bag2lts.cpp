@@ -1,0 +1,174 @@
+// lts/bag2lts.cpp
+#include "lts/bag2lts.h"
+
+#include "foundation/console.h"
+#include "foundation/halt.h"
+#include "foundation/util.h"
+
+namespace qur {
+namespace {
+
+struct State {
+  LtsNode* DeadlockNode = nullptr;  // the first kept state without out-arcs
+  ArcCopies copies;
+};
+State g;
+
+// A finished node other than the given one whose out-arcs equal the node's, found among the
+// sources of the arcs that enter the target of the node's first out-arc with its label.
+LtsNode* FindTwin(const LtsNode* node) {
+  const LtsArc* first = node->OutArcs;
+  for (const LtsArc* a = first->Target->InArcs; a != nullptr && a->Label <= first->Label; a = a->NextIn) {
+    LtsNode* p = a->Source;
+    if (a->Label == first->Label && p != node && p->Mark == 2 && SameOutArcs(node, p)) return p;
+  }
+  return nullptr;
+}
+
+// Moves the node's in-arcs to the other node, except where their source already has an arc
+// with that label there; then the node goes with the arcs it has left.
+void MergeInto(LtsGraph* graph, LtsNode* node, LtsNode* into) {
+  for (LtsArc* a = node->InArcs; a != nullptr;) {
+    LtsArc* next = a->NextIn;
+    if (FindArc(a->Source, into, a->Label) == nullptr) RedirectArcTarget(a, into);
+    a = next;
+  }
+  RemoveNodeArcs(graph, node);
+  RemoveNode(graph, node);
+}
+
+// A new state reached from the node by the given invisible arc goes when an equal one exists.
+void PlaceNewState(LtsGraph* graph, LtsNode* state, LtsArc* invisible) {
+  LtsNode* partner = nullptr;
+  if (state->OutArcs != nullptr) {
+    partner = FindTwin(state);
+  } else if (g.DeadlockNode == nullptr) {
+    g.DeadlockNode = state;
+  } else {
+    partner = g.DeadlockNode;
+  }
+  if (partner == nullptr) return;
+  RedirectArcTarget(invisible, partner);
+  RemoveNodeArcs(graph, state);
+  RemoveNode(graph, state);
+}
+
+}  // namespace
+
+void bag2lts_Init() { g = State{}; }
+
+void bag2lts_Check(bool failed, std::string_view message) {
+  if (failed) ModuleHalt("bagl2lts", message);
+}
+
+void AgToLts(LtsGraph* ag) {
+  ConsoleLine("Ag to Lts start.");
+  ResetTraversal(ag);
+  g.DeadlockNode = nullptr;
+  // Nodes made during the run come after the remembered last node and are not visited.
+  LtsNode* last = ag->LastNode;
+  for (LtsNode* n = ag->RootNode; n != nullptr;) {
+    LtsNode* next = n == last ? nullptr : n->Next;
+    if (IsPlainStable(n, ag)) {
+      KeepStableNode(ag, n);
+    } else {
+      ExpandAcceptanceSets(ag, n);
+    }
+    n = next;
+  }
+  ConsoleLine("Ag to Lts end.");
+}
+
+// Tests
+
+bool IsPlainStable(const LtsNode* node, const LtsGraph* graph) {
+  return !node->Divergent && AccSetEqualToOutArcs(node) && (node != graph->RootNode || graph->RootStable);
+}
+
+bool AccSetEqualToOutArcs(const LtsNode* node) {
+  if (node->AccSets == nullptr || node->AccSets->Next != nullptr) return false;
+  IpsSet set = node->AccSets->Set;
+  IpsSet left = CopySet(set);  // labels of the set not yet met on an out-arc
+  for (const LtsArc* a = node->OutArcs; a != nullptr; a = a->NextOut) {
+    if (!InSet(set, a->Label)) {
+      DisposeSet(left);
+      return false;
+    }
+    bag2lts_Check(!InSet(left, a->Label),
+                  "Can NOT delete item from empty acceptance set in AccSetEqualToOutArcs");
+    ExcludeElem(left, a->Label);
+  }
+  bag2lts_Check(!IsEmptySet(left), "Acceptance set invalid in AccSetEqualToOutArcs");
+  return true;
+}
+
+bool SameOutArcs(const LtsNode* node1, const LtsNode* node2) {
+  if (node1->OutCount != node2->OutCount) return false;
+  const LtsArc* a = node1->OutArcs;
+  const LtsArc* b = node2->OutArcs;
+  for (; a != nullptr && b != nullptr; a = a->NextOut, b = b->NextOut) {
+    if (a->Label != b->Label || a->Target != b->Target) return false;
+  }
+  return true;
+}
+
+// Treatments
+
+void KeepStableNode(LtsGraph* graph, LtsNode* node) {
+  node->Mark = 2;
+  if (node->OutArcs == nullptr) {
+    if (g.DeadlockNode == nullptr) {
+      g.DeadlockNode = node;
+    } else {
+      MergeInto(graph, node, g.DeadlockNode);
+    }
+    return;
+  }
+  if (LtsNode* twin = FindTwin(node)) MergeInto(graph, node, twin);
+}
+
+void ExpandAcceptanceSets(LtsGraph* graph, LtsNode* node) {
+  node->Mark = 2;
+  CopyOutArcs(node, g.copies);
+  for (const AccNode* s = node->AccSets; s != nullptr; s = s->Next) {
+    LtsNode* state = InsertNode(graph, static_cast<std::int16_t>(graph->HighestId + 1));
+    LtsArc* invisible = InsertArc(graph, node, state, 0);
+    ForEachElem(s->Set, [&](std::int16_t label) {
+      const ArcCopy* copy = nullptr;
+      LtsNode* target = FindTarget(g.copies, label, copy);
+      if (LtsArc* own = FindArc(node, target, label)) {
+        RedirectArcSource(own, node, state);
+      } else {  // an earlier set took it
+        InsertArc(graph, state, target, label);
+      }
+    });
+    state->Mark = 2;
+    PlaceNewState(graph, state, invisible);
+  }
+  if (node->Divergent) {
+    bag2lts_Check(FindArc(node, node, 0) != nullptr, "Divegence arc in AG in FindTarget");
+    InsertArc(graph, node, node, 0);
+  }
+  g.copies.clear();
+}
+
+void CopyOutArcs(const LtsNode* node, ArcCopies& copies) {
+  copies.clear();
+  for (LtsArc* a = node->OutArcs; a != nullptr; a = a->NextOut) {
+    CheckMemory();
+    copies.push_back(ArcCopy{a->Target, a->Label, a->Source});
+  }
+}
+
+LtsNode* FindTarget(const ArcCopies& copies, std::int16_t label, const ArcCopy*& copy) {
+  for (const ArcCopy& c : copies) {
+    if (c.Label == label) {
+      copy = &c;
+      return c.Target;
+    }
+  }
+  bag2lts_Check(true, "Arc not found in AGL_UNIT.FindTarget");
+  return nullptr;
+}
+
+}  // namespace qur
