@@ -10,8 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "foundation/memstat.h"
 #include "lts/baccset.h"
+#include "lts/bag2lts.h"
 #include "lts/bdefine.h"
+#include "lts/blts2ag.h"
+#include "lts/bminimiz.h"
 #include "lts/ips_unit.h"
 #include "tests/support/halt_capture.h"
 
@@ -94,9 +98,13 @@ Outcome Compare(const Ag& a, const Ag& b, bool stab = true, bool div = true) {
 class bcompare : public ::testing::Test {
  protected:
   void SetUp() override {
+    memstat_Init();
     ips_unit_Init();
     baccset_Init();
     bdefine_Init();
+    blts2ag_Init();
+    bminimiz_Init();
+    bag2lts_Init();
     bcompare_Init();
   }
 };
@@ -520,6 +528,67 @@ TEST_F(bcompare, EveryReportedTraceLeadsToTheReportedPair) {
     reports += replay.reports();
   }
   EXPECT_GT(reports, 100);
+}
+
+// A random LTS over i, a, b and c with states 1..n; the root has an out-arc whenever there are arcs.
+LtsGraph* RandomLts(std::mt19937& rng, int states, int extra_arcs = 0) {
+  LtsGraph* lts = CreateLTS();
+  const char* symbols[] = {"i", "a", "b", "c"};
+  for (int l = 0; l < 4; ++l) (*lts->SymbolTable)[l] = symbols[l];
+  lts->SymbolCount = 3;
+  for (int id = 1; id <= states; ++id) InsertNode(lts, static_cast<std::int16_t>(id));
+  auto node = [&](int id) { return (*lts->NodeTable)[id]; };
+  const int arcs = states == 1 ? static_cast<int>(rng() % 2) : states + static_cast<int>(rng() % (2 * states));
+  for (int k = 0; k < arcs + extra_arcs; ++k) {
+    const int source = k == 0 ? 1 : 1 + static_cast<int>(rng() % states);
+    const int label = rng() % 4 == 0 ? 0 : 1 + static_cast<int>(rng() % 3);
+    InsertArc(lts, node(source), node(1 + static_cast<int>(rng() % states)), static_cast<std::int16_t>(label));
+  }
+  return lts;
+}
+
+LtsGraph* MinimisedAg(LtsGraph* lts) {
+  LtsGraph* ag = nullptr;
+  LtsToAg(lts, ag);
+  AgToMinimizedAg(ag);
+  return ag;
+}
+
+// The normal form of an LTS has the acceptance-graph semantics of the LTS: the minimised AG of an LTS
+// and of its normalised LTS compare equivalent. A changed LTS that compares different gives a report
+// whose traces replay on both minimised AGs.
+TEST_F(bcompare, NormalisedLtsComparesEquivalentToItsSource) {
+  std::mt19937 rng(1221);
+  int different = 0;
+  for (int round = 0; round < 300; ++round) {
+    SetUp();
+    const unsigned seed = rng();
+    const int states = 1 + static_cast<int>(rng() % 10);
+    LtsGraph* first = nullptr;
+    LtsGraph* second = nullptr;
+    LtsGraph* changed = nullptr;
+    test::CaptureLines([&] {  // the reductions write their progress
+      std::mt19937 shape(seed);
+      first = MinimisedAg(RandomLts(shape, states));
+      shape.seed(seed);
+      LtsGraph* normal = MinimisedAg(RandomLts(shape, states));
+      AgToLts(normal);
+      second = MinimisedAg(normal);
+      shape.seed(seed);
+      changed = MinimisedAg(RandomLts(shape, states, 1));
+    });
+    bool equivalent = false;
+    std::vector<std::string> lines =
+        test::CaptureLines([&] { equivalent = CompareAgs(first, second, "A", "B", true, true); });
+    EXPECT_TRUE(equivalent) << "round " << round;
+    EXPECT_TRUE(lines.empty()) << "round " << round << ": " << lines.size() << " lines";
+
+    lines = test::CaptureLines([&] { equivalent = CompareAgs(first, changed, "A", "B", true, true); });
+    Replay replay(first, changed);
+    replay.Check(lines);
+    if (!equivalent) ++different;
+  }
+  EXPECT_GT(different, 50);
 }
 
 }  // namespace
