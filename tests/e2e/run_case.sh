@@ -18,7 +18,7 @@ rm -rf "$scratch/expected"
 
 mask() {
   sed -E -e 's/(Memory available: )[0-9]+/\1#/g' \
-         -e 's/(Total time used for processing = )-?[0-9.]+/\1#/g' "$1"
+         -e 's/(Total time used for processing = ) *-?[0-9.]+/\1#/g' "$1"
 }
 
 cd "$scratch"

@@ -1,0 +1,21 @@
+// programs/qurl2a.cpp
+// LTS to AG, not minimised.
+#include "foundation/halt.h"
+#include "lts/bconvert.h"
+#include "lts/blts2ag.h"
+
+namespace {
+
+qur::LtsGraph* ConvertLtsToAg(qur::LtsGraph* lts) {
+  qur::LtsGraph* ag = nullptr;
+  qur::LtsToAg(lts, ag);
+  return ag;
+}
+
+int Convert(int, char**) {
+  return qur::RunConversion({"LTS to AG Converter", "LTS", "AG", qur::InputKind::Lts, ConvertLtsToAg, true});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return qur::RunProgram(argc, argv, Convert); }
