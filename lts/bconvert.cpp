@@ -6,6 +6,7 @@
 #include "foundation/qurenv.h"
 #include "foundation/util.h"
 #include "lts/baccset.h"
+#include "lts/bag2lts.h"
 #include "lts/bagread.h"
 #include "lts/bdefine.h"
 #include "lts/bfilein.h"
@@ -40,6 +41,7 @@ int RunConversion(const Conversion& c) {
   bfileout_Init();
   blts2ag_Init();
   bminimiz_Init();
+  bag2lts_Init();
   param_Init();
   Banner(c.title);
   ParamFiles(c.in_ext, c.out_ext);
