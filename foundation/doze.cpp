@@ -24,16 +24,14 @@ std::int32_t TickLimit(std::string_view text) {
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   if (i == text.size()) return 0;
-  // Accumulated as a negative number so that the smallest 32-bit value fits.
-  constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
   std::int64_t value = 0;
   for (; i < text.size(); ++i) {
     if (text[i] < '0' || text[i] > '9') return 0;
-    value = value * 10 - (text[i] - '0');
-    if (value < lowest) return 0;
+    value = value * 10 + (text[i] - '0');
+    if (value > std::int64_t{1} << 31) return 0;  // stops the digits before the value can wrap
   }
-  if (!negative) value = -value;
-  if (value > std::numeric_limits<std::int32_t>::max()) return 0;
+  if (negative) value = -value;
+  if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max()) return 0;
   return static_cast<std::int32_t>(value);
 }
 

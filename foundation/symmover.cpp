@@ -23,6 +23,9 @@ bool FirstLineBegins(const std::string& name, std::string_view word) {
   return line.compare(start, word.size(), word) == 0;
 }
 
+const char* const MissingEnd = "error: END_SYMBOLS not found in the SYMBOLS section of the input file";
+const char* const SectionTwice = "error: SYMBOLS section found twice from the input file";
+
 struct LineIn {
   const std::string* name;
   InputFile file;
@@ -60,29 +63,45 @@ class Mover {
     return line;
   }
 
+  // Copies the input up to and including its next line SYMBOLS; false at the end of the input.
+  bool CopyToSection(LineIn& in, TextOut& copy) {
+    while (!AtEnd(in)) {
+      std::string line = Next(in);
+      copy.Line(line);
+      if (line == "SYMBOLS") {
+        if (section_seen_) Stop(SymSectionExit, SectionTwice);
+        section_seen_ = true;
+        return true;
+      }
+    }
+    return false;
+  }
+  // The next line of a SYMBOLS section: its end must come before the end of the input.
+  std::string NextInSection(LineIn& in) {
+    if (AtEnd(in)) Stop(SymSectionExit, MissingEnd);
+    return Next(in);
+  }
+
   [[noreturn]] void Stop(int code, std::string_view message) {
     for (int i = 0; i < created_; ++i) out_[i].Close();
     created_ = 0;
     SymHalt(code, message);
   }
   void Finish() {
+    const std::string* failed = nullptr;
     for (int i = 0; i < created_; ++i) {
-      if (!out_[i].Close()) {
-        created_ = 0;
-        SymHalt(SymFileExit, "error: cannot write file " + *out_names_[i]);
-      }
+      if (!out_[i].Close() && failed == nullptr) failed = out_names_[i];
     }
     created_ = 0;
+    if (failed != nullptr) SymHalt(SymFileExit, "error: cannot write file " + *failed);
   }
 
  private:
   TextOut out_[2];
   const std::string* out_names_[2] = {};
   int created_ = 0;
+  bool section_seen_ = false;
 };
-
-const char* const MissingEnd = "error: END_SYMBOLS not found in the SYMBOLS section of the input file";
-const char* const SectionTwice = "error: SYMBOLS section found twice from the input file";
 
 bool IsNonZeroNumber(std::string_view word) {
   if (word.empty() || word.find_first_not_of("0123456789") != std::string_view::npos) return false;
@@ -106,19 +125,11 @@ void MoveSymbolsOut(const std::string& input, const std::string& new_file, const
   LineIn in = m.Open(input);
   TextOut& copy = m.Create(new_file);
   TextOut& symbols = m.Create(sym_file);
-  bool section_seen = false;
   int count = 0;
-  while (!m.AtEnd(in)) {
-    std::string line = m.Next(in);
-    copy.Line(line);
-    if (line != "SYMBOLS") continue;
-    if (section_seen) m.Stop(SymSectionExit, SectionTwice);
-    section_seen = true;
+  while (m.CopyToSection(in, copy)) {
     symbols.Line("SYMBOLS " + input);
-    for (;;) {
-      if (m.AtEnd(in)) m.Stop(SymSectionExit, MissingEnd);
-      line = m.Next(in);
-      if (line == "END_SYMBOLS") break;
+    std::string line;
+    while ((line = m.NextInSection(in)) != "END_SYMBOLS") {
       symbols.Line(line);
       copy.Line(ShortSymbolLine(line, count));
     }
@@ -133,16 +144,9 @@ void MoveSymbolsIn(const std::string& sym_file, const std::string& input, const 
   LineIn symbols = m.Open(sym_file);
   LineIn in = m.Open(input);
   TextOut& copy = m.Create(new_file);
-  bool section_seen = false;
-  while (!m.AtEnd(in)) {
-    std::string line = m.Next(in);
-    copy.Line(line);
-    if (line != "SYMBOLS") continue;
-    if (section_seen) m.Stop(SymSectionExit, SectionTwice);
-    section_seen = true;
-    do {
-      if (m.AtEnd(in)) m.Stop(SymSectionExit, MissingEnd);
-    } while (m.Next(in) != "END_SYMBOLS");
+  while (m.CopyToSection(in, copy)) {
+    while (m.NextInSection(in) != "END_SYMBOLS") {
+    }
     if (!m.AtEnd(symbols)) m.Next(symbols);  // "SYMBOLS" and the name of the file they came from
     while (!m.AtEnd(symbols)) copy.Line(m.Next(symbols));
     copy.Line("END_SYMBOLS");

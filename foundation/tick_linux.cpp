@@ -134,7 +134,7 @@ void ChainIntVec(std::uint8_t interrupt, const IntVector& vector) {
       v.action.sa_sigaction(SIGALRM, g_info, g_context);
     }
   } else if (v.action.sa_handler != SIG_DFL && v.action.sa_handler != SIG_IGN) {
-    // The default action would end the program: a DOS vector had no such thing to pass on to.
+    // Neither the default action (it ends the program) nor ignoring is a handler to pass a tick to.
     v.action.sa_handler(SIGALRM);
   }
 }

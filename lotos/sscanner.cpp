@@ -5,6 +5,7 @@
 
 #include "foundation/console.h"
 #include "foundation/pool.h"
+#include "foundation/util.h"
 #include "lotos/fileinpu.h"
 #include "lotos/serror.h"
 #include "lotos/sinput.h"
@@ -234,7 +235,7 @@ token_code scan_symbol() {
 }  // namespace
 
 void sscanner_Init() {
-  State fresh;
+  State fresh;  // swapped, not assigned from a temporary: g++ 12 warns falsely on the assignment
   std::swap(g, fresh);
   source_name.clear();
   line_number = 0;
@@ -250,7 +251,8 @@ void sscanner_Init() {
 void open_source(std::string_view name) {
   ConsoleLine("file " + std::string(name) + " opened");
   source_name = std::string(name.substr(0, MaxSourceName));
-  g.source_file = g.files.Get();  // checks the free memory
+  CheckMemory();
+  g.source_file = g.files.Get();
   open_line_file(*g.source_file, name);
   expected_tokens = token_set{};
   token_value = 0;

@@ -3,7 +3,6 @@
 // of tokens tried since the last one was consumed, and a stack of saved scanner states so that a
 // second file can be scanned in the middle of the first. Owns the open line files and saved states.
 #pragma once
-#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -2,6 +2,7 @@
 #include "lts/bcompare.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/console.h"
@@ -18,7 +19,10 @@ namespace {
 struct State {
   Pool<PairRecord> pairs;  // never released during a comparison
   Pool<TextItem> texts;
-  std::vector<PairRecord*> table;  // bucket heads; a bucket's records in the order they were made
+  // The last table record made for each pair of node ids: all that the walk asks of the table
+  // (is a pair known, which record is its last) without walking the records of a node.
+  std::unordered_map<std::uint32_t, PairRecord*> table;
+  std::vector<const PairRecord*> label_run;  // children of the current pass with the current label
   PairRecord* queue_front = nullptr;
   PairRecord* queue_back = nullptr;
   std::int32_t pair_count = 0;
@@ -64,25 +68,21 @@ PairRecord* FillPair(LtsNode* node1, LtsNode* node2, PairRecord* parent, LtsArc*
 
 void InitPairTable() {
   CheckMemory();
-  g.table.assign(PairTableSize, nullptr);
+  g.table.clear();
 }
 
-PairRecord*& PairBucket(const LtsNode* node1) { return g.table[node1->Id % PairTableSize]; }
-
-// The last record of the bucket of node1 whose second-AG node has the id; none when the pair is new.
-PairRecord* FindPair(const LtsNode* node1, std::int16_t id2) {
-  PairRecord* found = nullptr;
-  for (PairRecord* r = PairBucket(node1); r != nullptr; r = r->Next) {
-    if (r->Node2->Id == id2) found = r;
-  }
-  return found;
+std::uint32_t PairKey(const LtsNode* node1, const LtsNode* node2) {
+  return static_cast<std::uint32_t>(static_cast<std::uint16_t>(node1->Id)) << 16 |
+         static_cast<std::uint16_t>(node2->Id);
 }
 
-void AppendPair(PairRecord* record) {
-  PairRecord** link = &PairBucket(record->Node1);
-  while (*link != nullptr) link = &(*link)->Next;
-  *link = record;
+// The last table record of the pair; none when the pair is new.
+PairRecord* FindPair(const LtsNode* node1, const LtsNode* node2) {
+  auto it = g.table.find(PairKey(node1, node2));
+  return it == g.table.end() ? nullptr : it->second;
 }
+
+void AppendPair(PairRecord* record) { g.table[PairKey(record->Node1, record->Node2)] = record; }
 
 void AppendToQueue(PairRecord* record) {
   if (g.queue_back == nullptr) {
@@ -278,22 +278,21 @@ void CompareNodes(LtsNode* node1, LtsNode* node2, bool initial, bool stabilities
   if (node1->Divergent != node2->Divergent) PrintDivergenceTrace(pair, node1, initial);
 }
 
-// A record of the child's bucket made in the same pass for the same second-AG node and label is a
-// repeated arc: the first AG is not deterministic there.
-void ApplyRepeatedArcRule(const PairRecord* child, const PairRecord* reference) {
-  for (const PairRecord* r = PairBucket(child->Node1); r != nullptr; r = r->Next) {
-    if (r->Arc == nullptr || r->Node2 != child->Node2 || r->Arc->Label != child->Arc->Label ||
-        r->Parent != reference) {
-      continue;
-    }
-    if (g.pair_count > g.first->ArcCount) {
-      g.finished = true;
-      g.equivalent = true;
-    } else {
-      g.equivalent = false;
-      if (!g.header_printed) PrintOpeningLines();
-    }
-    return;
+// A child of the current pass with the same label and the same pair as an earlier child is a
+// repeated arc: the first AG is not deterministic there. Out-arcs come sorted by label, so the
+// earlier children with that label are the current run.
+void ApplyRepeatedArcRule(const PairRecord* child) {
+  if (!g.label_run.empty() && g.label_run.back()->Arc->Label != child->Arc->Label) g.label_run.clear();
+  bool repeat = false;
+  for (const PairRecord* r : g.label_run) repeat = repeat || (r->Node1 == child->Node1 && r->Node2 == child->Node2);
+  g.label_run.push_back(child);
+  if (!repeat) return;
+  if (g.pair_count > g.first->ArcCount) {
+    g.finished = true;
+    g.equivalent = true;
+  } else {
+    g.equivalent = false;
+    if (!g.header_printed) PrintOpeningLines();
   }
 }
 
@@ -306,7 +305,8 @@ void WalkPairs(bool stabilities_differ) {
   while (!g.finished) {
     const PairRecord* p = g.queue_front;
     CompareNodes(p->Node1, p->Node2, false, stabilities_differ, p);
-    PairRecord* t = FindPair(p->Node1, p->Node2->Id);
+    PairRecord* t = FindPair(p->Node1, p->Node2);
+    g.label_run.clear();
     LtsArc* a1 = p->Node1->OutArcs;
     LtsArc* a2 = p->Node2->OutArcs;
     // The out-labels were found equal just above, so the lists run out together.
@@ -315,8 +315,8 @@ void WalkPairs(bool stabilities_differ) {
       PairRecord* child = FillPair(a1->Target, a2->Target, t, a1);
       PairRecord* queued = FillPair(a1->Target, a2->Target, t, a1);
       CompareNodes(child->Node1, child->Node2, false, stabilities_differ, child);
-      if (FindPair(child->Node1, child->Node2->Id) == nullptr) AppendToQueue(queued);
-      ApplyRepeatedArcRule(child, t);
+      if (FindPair(child->Node1, child->Node2) == nullptr) AppendToQueue(queued);
+      ApplyRepeatedArcRule(child);
       AppendPair(child);
       a1 = a1->NextOut;
       a2 = a2->NextOut;

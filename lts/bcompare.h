@@ -12,17 +12,16 @@ struct LtsGraph;
 struct LtsNode;
 struct LtsArc;
 
-inline constexpr int PairTableSize = 8192;  // buckets of the pair table, keyed by first-AG node id
 inline constexpr int ReportLineWidth = 74;  // width of a trace or set line after its five-blank indent
 
-// One pair of nodes met during the walk. Every pair reached is made twice: a table record, which
-// joins the bucket of its first-AG node, and a queue record, which joins the queue when the pair is new.
+// One pair of nodes met during the walk. Every pair reached is made twice: a table record, the
+// parent of the pairs reached from it, and a queue record, which joins the queue when the pair is new.
 struct PairRecord {
   LtsNode* Node1 = nullptr;
   LtsNode* Node2 = nullptr;
   PairRecord* Parent = nullptr;  // none for the root pair
   LtsArc* Arc = nullptr;         // first-AG arc by which the pair was reached; none for the root pair
-  PairRecord* Next = nullptr;    // next record of the same bucket, or of the queue
+  PairRecord* Next = nullptr;    // next record of the queue
 };
 
 // One text of a trace or a set list.

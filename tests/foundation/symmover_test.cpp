@@ -103,7 +103,7 @@ TEST_F(symmover_files, LineOverTheLimitStopsInsteadOfBeingCut) {
   EXPECT_EQ(h.lines, std::vector<std::string>{"error: line longer than 255 characters in file " + sym});
 }
 
-TEST_F(symmover_files, FileThatCannotBeCreatedStops) {
+TEST_F(symmover_files, FileThatCannotBeCreatedOrWrittenStops) {
   std::string in = Write("in.lts", "LTS |B|\r\n");
   std::string nowhere = Path("no/such/dir/out.lts");
   test::Halted h = test::RunToHalt([&] { MoveSymbolsOut(in, Path("out.lts"), nowhere); });
@@ -115,6 +115,10 @@ TEST_F(symmover_files, FileThatCannotBeCreatedStops) {
   h = test::RunToHalt([&] { MoveSymbolsIn(sym, in, nowhere); });
   EXPECT_EQ(h.exit_code, SymFileExit);
   EXPECT_EQ(h.lines, std::vector<std::string>{"error: cannot create file " + nowhere});
+
+  h = test::RunToHalt([&] { MoveSymbolsOut(in, "/dev/full", Path("out.sym")); });
+  EXPECT_EQ(h.exit_code, SymFileExit);
+  EXPECT_EQ(h.lines, std::vector<std::string>{"error: cannot write file /dev/full"});
 }
 
 }  // namespace

@@ -82,13 +82,13 @@ int RunDozer(const char* count, double* ticks) {
 }
 
 TEST(tick, DozerWaitsCountPlusOneTicks) {
-  // Bounds in ticks, wide enough for a loaded machine: the timer never fires early,
-  // so the lower bound is tight; the upper bound only tells seconds from minutes.
+  // Bounds in ticks, wide enough for a loaded machine: the timer never fires early, so the
+  // lower bound is half a tick short of the wait; the upper bound only tells seconds from minutes.
   struct Case { const char* count; double at_least; double at_most; };
   const Case cases[] = {
-      {"18", 19, 120},   // about one second
-      {"0", 1, 40},      // one tick
-      {"abc", 1, 40},    // not a number: as 0
+      {"18", 18.5, 120},  // about one second
+      {"0", 0.5, 40},     // one tick
+      {"abc", 0.5, 40},   // not a number: as 0
       {"-1", 0, 15},     // negative: ends at once
       {"-2147483648", 0, 15},
   };

@@ -22,6 +22,8 @@ inline std::string ScratchFile(const std::string& name, const std::string& bytes
   return path;
 }
 
+inline std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+
 // A fixture file, named relative to the working folder to keep the name short.
 inline std::string DataFile(const std::string& name) {
   return std::filesystem::relative(std::filesystem::path(QUR_TEST_DATA) / name).string();

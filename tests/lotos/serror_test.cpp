@@ -14,14 +14,13 @@ namespace qur {
 namespace {
 
 using Lines = std::vector<std::string>;
+using test::Blanks;
 
 class serror : public ::testing::Test {
  protected:
   void SetUp() override { serror_Init(); }
   const std::string spec = test::DataFile("spec.lot");
 };
-
-std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
 
 TEST_F(serror, OneReportEndsTheProgramWithExitCodeOne) {
   test::Halted h = test::RunToHalt([&] {

@@ -16,8 +16,7 @@ namespace qur {
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string Blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+using test::Blanks;
 
 // A token as "code", or "code TEXT" for names, or "code TEXT =value" for numbers and strings.
 std::string Describe(token_code t) {
@@ -124,6 +123,9 @@ TEST_F(sscanner, LinesColumnsAndTheEndOfTheFile) {
 TEST_F(sscanner, LongestLines) {
   EXPECT_EQ(ScanText(std::string("stop").append(Blanks(122)).append("i")), (Lines{"62", "46"}));  // column 127
   EXPECT_EQ(ScanText(std::string("i").append(Blanks(253))), (Lines{"46"}));  // 254 raw characters
+  std::string many;
+  for (int i = 0; i < 32767; ++i) many += "i\n";
+  EXPECT_EQ(Scan(test::ScratchFile("many.lot", many)).size(), 32767u);  // the highest line number
 }
 
 // Each scanner error: its listing and exit code 1.
@@ -132,6 +134,9 @@ TEST_F(sscanner, Errors) {
   const std::string string = test::DataFile("open_string.lot");
   const std::string wide = test::ScratchFile("wide.lot", "stop\n" + std::string(128, 'x') + "\n");
   const std::string raw = test::ScratchFile("raw.lot", "stop\r\n" + std::string("stop") + Blanks(251) + "\r\n");
+  std::string many;
+  for (int i = 0; i < 32768; ++i) many += "i\n";
+  const std::string lines = test::ScratchFile("lines.lot", many);
   struct Case { std::string file; Lines want; };
   const Case cases[] = {
       {comment,
@@ -141,6 +146,7 @@ TEST_F(sscanner, Errors) {
       {wide,
        {"*** " + wide + " : 2", "  > " + std::string(127, 'x') + " ", Blanks(130) + "!", "  * file line too long"}},
       {raw, {"*** " + raw + " : 2", "  > stop", Blanks(130) + "!", "  * file line too long"}},
+      {lines, {"*** " + lines + " : 32768", "  > i", "    !", "  * file has too many lines"}},  // no wrapped line number
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

@@ -110,9 +110,10 @@ class bcompare : public ::testing::Test {
 };
 
 TEST_F(bcompare, EquivalentGraphsWriteNothing) {
-  // The second graph numbers its nodes differently and reaches its states in another order.
+  // The second graph numbers its nodes differently and reaches its states in another order; node 0
+  // of the first is paired like any other.
   Ag a({"a", "b", "c"});
-  a.Arc(1, 2, "a").Arc(1, 3, "b").Arc(2, 3, "c").Arc(3, 1, "a").Acc(1, {"a"}).Acc(1, {"b"}).Div(2);
+  a.Arc(0, 2, "a").Arc(0, 3, "b").Arc(2, 3, "c").Arc(3, 0, "a").Acc(0, {"a"}).Acc(0, {"b"}).Div(2);
   a.Acc(2, {"c"}).Acc(3, {"a"});
   Ag b({"a", "b", "c"});
   b.Arc(5, 9, "b").Arc(5, 7, "a").Arc(7, 9, "c").Arc(9, 5, "a").Acc(5, {"b"}).Acc(5, {"a"}).Div(7);
