@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <array>
 #include <map>
+#include <set>
 #include <random>
 #include <sstream>
 #include <string>
@@ -590,6 +595,48 @@ TEST_F(bcompare, NormalisedLtsComparesEquivalentToItsSource) {
     if (!equivalent) ++different;
   }
   EXPECT_GT(different, 50);
+}
+
+// The same through the programs and the files they write: qurl2n of an LTS file and qurl2n of the
+// qurnor output of that file compare equivalent (exit code 0).
+TEST_F(bcompare, ProgramsAgreeOnGeneratedLtsFiles) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::current_path() / "qurcoma_property";  // inside the build tree of this test run
+  fs::create_directories(dir);
+  std::mt19937 rng(2112);
+  for (int round = 0; round < 40; ++round) {
+    const int states = 1 + static_cast<int>(rng() % 8);
+    std::set<int> used;
+    std::vector<std::array<int, 3>> arcs;
+    const int count = states == 1 ? static_cast<int>(rng() % 2) : states + static_cast<int>(rng() % (2 * states));
+    for (int k = 0; k < count; ++k) {
+      const int source = k == 0 ? 1 : 1 + static_cast<int>(rng() % states);
+      const int target = 1 + static_cast<int>(rng() % states);
+      arcs.push_back({source, target, rng() % 4 == 0 ? 0 : 1 + static_cast<int>(rng() % 3)});
+      used.insert(source);
+      used.insert(target);
+    }
+    std::string text = "LTS |B|\r\nNODE_COUNT |" + std::to_string(arcs.empty() ? 1 : used.size()) +
+                       "|\r\nARC_COUNT |" + std::to_string(arcs.size()) +
+                       "|\r\nROOT |1|\r\nEND_HEADER\r\nSYMBOLS\r\n0 i\r\n1 a\r\n2 b\r\n3 c\r\nEND_SYMBOLS\r\nARCS\r\n";
+    for (const auto& a : arcs) {
+      text += std::to_string(a[0]) + " " + std::to_string(a[1]) + " " + std::to_string(a[2]) + "\r\n";
+    }
+    text += "END_ARCS\r\nNODES\r\nEND_NODES\r\nENDLTS\r\n";
+    std::ofstream(dir / "x.lts", std::ios::binary) << text;
+    const std::string bin = QUR_BIN_DIR;
+    const std::string run = "cd '" + dir.string() + "' && '" + bin + "/qurl2n' x.lts a.agm >/dev/null && '" + bin +
+                            "/qurnor' x.lts n.lts >/dev/null && '" + bin + "/qurl2n' n.lts b.agm >/dev/null && '" +
+                            bin + "/qurcoma' a.agm b.agm >report; echo $? >code";
+    ASSERT_EQ(std::system(run.c_str()), 0);
+    std::ifstream code_file(dir / "code");
+    int code = -1;
+    code_file >> code;
+    std::stringstream report;
+    report << std::ifstream(dir / "report").rdbuf();
+    EXPECT_EQ(code, 0) << text << report.str();
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
