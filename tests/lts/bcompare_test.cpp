@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <array>
 #include <map>
-#include <set>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -83,7 +83,6 @@ const std::string kRule(72, '-');
 const std::string kTitle = std::string(26, ' ') + "DIFFERENCE REPORT" + std::string(18, ' ');
 const std::vector<std::string> kOpening = {"", "AGs A and B are different.", kRule, kTitle, kRule, ""};
 
-std::vector<std::string> Opening() { return kOpening; }
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -135,7 +134,7 @@ TEST_F(bcompare, RootOutLabelsDifferShowAtFirstPass) {
   b.Arc(1, 2, "a").Arc(1, 3, "c");
   Outcome r = Compare(a, b);
   EXPECT_FALSE(r.equivalent);
-  EXPECT_EQ(r.lines, Join(Opening(), {"- Root nodes are different:", "", "- A has trace", "     b",
+  EXPECT_EQ(r.lines, Join(kOpening, {"- Root nodes are different:", "", "- A has trace", "     b",
                                       "  but B does not have."}));
 }
 
@@ -167,7 +166,7 @@ TEST_F(bcompare, OutLabelReportNamesTheSideThatHasTheLabel) {
     for (const std::string& s : c.second) b.Arc(2, id++, s);
     Outcome r = Compare(a, b);
     EXPECT_FALSE(r.equivalent);
-    EXPECT_EQ(r.lines, Join(Opening(), c.want));
+    EXPECT_EQ(r.lines, Join(kOpening, c.want));
   }
 }
 
@@ -178,7 +177,7 @@ TEST_F(bcompare, ReportNamesLabelsOnlyTheSecondFileHasThroughTheMergedTable) {
   b.Arc(1, 2, "a").Arc(2, 3, "extra").Acc(1, {"a"}).Acc(2, {"extra"}).Acc(3, {});
   Outcome r = Compare(a, b);
   EXPECT_FALSE(r.equivalent);
-  EXPECT_EQ(r.lines, Join(Opening(), {"- B has trace", "     a extra", "  but A does not have.", "", "- After",
+  EXPECT_EQ(r.lines, Join(kOpening, {"- B has trace", "     a extra", "  but A does not have.", "", "- After",
                                       "     a ", "  A may refuse the complement of", "     { { } } ",
                                       "  and B may refuse the complement of", "     { { extra } } "}));
 }
@@ -190,7 +189,7 @@ TEST_F(bcompare, RefusalsAfterATrace) {
   b.Arc(1, 2, "a").Arc(2, 3, "b").Arc(3, 4, "a").Arc(3, 5, "b").Acc(3, {"a"}).Acc(3, {"b"});
   Outcome r = Compare(a, b);
   EXPECT_FALSE(r.equivalent);
-  EXPECT_EQ(r.lines, Join(Opening(), {"", "- After", "     a b ", "  A may refuse the complement of",
+  EXPECT_EQ(r.lines, Join(kOpening, {"", "- After", "     a b ", "  A may refuse the complement of",
                                       "     { { a } } ", "  and B may refuse the complement of",
                                       "     { { a }, { b } } "}));
 }
@@ -202,7 +201,7 @@ TEST_F(bcompare, RootDifferencesInAcceptanceAndDivergence) {
   b.Acc(1, {}).Arc(1, 2, "a");
   Outcome r = Compare(a, b);
   EXPECT_FALSE(r.equivalent);
-  EXPECT_EQ(r.lines, Join(Opening(), {"- Root nodes are different:", "", "",
+  EXPECT_EQ(r.lines, Join(kOpening, {"- Root nodes are different:", "", "",
                                       "- After the initial state A may refuse the complement of",
                                       "     { { a } } ", "  and B may refuse the complement of", "     { { } } ",
                                       "", "- Divergence trace is different:", "     $epsilon",
@@ -218,7 +217,7 @@ TEST_F(bcompare, DivergenceDifferencesCountUnlessIgnored) {
     b.Arc(1, 2, "a").Div(1);
     Outcome r = Compare(a, b, true, false);
     EXPECT_TRUE(r.equivalent);
-    EXPECT_EQ(r.lines, Join(Opening(), {"- Root nodes are different:", "", "", "- Divergence trace is different:",
+    EXPECT_EQ(r.lines, Join(kOpening, {"- Root nodes are different:", "", "", "- Divergence trace is different:",
                                         "     $epsilon", "  is a divergence trace of B but not of A", "",
                                         "- Divergence trace is different:",
                                         "  is a divergence trace of B but not of A"}));
@@ -232,7 +231,7 @@ TEST_F(bcompare, DivergenceDifferencesCountUnlessIgnored) {
     b.Arc(1, 2, "a").Arc(2, 3, "b");
     Outcome r = Compare(a, b);
     EXPECT_FALSE(r.equivalent);
-    EXPECT_EQ(r.lines, Join(Opening(), {"", "- Divergence trace is different:", "     a b ",
+    EXPECT_EQ(r.lines, Join(kOpening, {"", "- Divergence trace is different:", "     a b ",
                                         "  is a divergence trace of A but not of B"}));
   }
 }
@@ -251,7 +250,7 @@ TEST_F(bcompare, RootStability) {
     a.Arc(2, 3, "b");
     Outcome r = Compare(a, b);
     EXPECT_FALSE(r.equivalent);
-    EXPECT_EQ(r.lines, Join(Opening(), {"- Stability of the root states is different:",
+    EXPECT_EQ(r.lines, Join(kOpening, {"- Stability of the root states is different:",
                                         "  A is stable but B is not."}));
   }
   {
@@ -270,7 +269,7 @@ TEST_F(bcompare, RootStability) {
     Outcome r = Compare(a, b, false, true);
     EXPECT_FALSE(r.equivalent);
     EXPECT_EQ(r.lines, Join(Join({"", "- Stability of the root states is different:", "  A is stable but B is not."},
-                                 Opening()),
+                                 kOpening),
                             {"", "- After the initial state A may refuse the complement of", "     { } ",
                              "  and B may refuse the complement of", "     { { a } } "}));
   }
@@ -296,7 +295,7 @@ TEST_F(bcompare, LongTracesAndSetListsWrap) {
   };
   // Set items: a line is written out before an item that would make it 74 characters or more.
   EXPECT_EQ(r.lines,
-            Join(Opening(), {"", "- After", words(0, 8), words(8, 16), words(16, 20),
+            Join(kOpening, {"", "- After", words(0, 8), words(8, 16), words(16, 20),
                              "  A may refuse the complement of", "     { { " + words(0, 7).substr(5),
                              words(7, 15), words(15, 20) + "} } ", "  and B may refuse the complement of",
                              "     { } "}));
@@ -322,7 +321,7 @@ TEST_F(bcompare, ClosingLabelJoinsTheLineOnlyWhenItFits) {
     for (int i = 0; i < 8; ++i) path += symbols[i] + " ";
     std::vector<std::string> trace = {path + closing};
     if (closing.size() == 3) trace = {path, "     " + closing};
-    EXPECT_EQ(r.lines, Join(Join(Opening(), {"- A has trace"}), Join(trace, {"  but B does not have."})));
+    EXPECT_EQ(r.lines, Join(Join(kOpening, {"- A has trace"}), Join(trace, {"  but B does not have."})));
   }
 }
 
@@ -357,7 +356,7 @@ TEST_F(bcompare, RepeatedArcs) {
     b.Arc(1, 2, "a").Arc(1, 2, "a").Arc(2, 3, "b").Arc(3, 4, "b");
     Outcome r = Compare(a, b);
     EXPECT_FALSE(r.equivalent);
-    EXPECT_EQ(r.lines, Opening());
+    EXPECT_EQ(r.lines, kOpening);
   }
 }
 
@@ -536,19 +535,28 @@ TEST_F(bcompare, EveryReportedTraceLeadsToTheReportedPair) {
   EXPECT_GT(reports, 100);
 }
 
-// A random LTS over i, a, b and c with states 1..n; the root has an out-arc whenever there are arcs.
-LtsGraph* RandomLts(std::mt19937& rng, int states, int extra_arcs = 0) {
+// The arcs (source, target, label) of a random LTS over i, a, b and c with states 1..n; the root has
+// an out-arc whenever there are arcs.
+using LtsArcs = std::vector<std::array<int, 3>>;
+LtsArcs RandomArcs(std::mt19937& rng, int states) {
+  LtsArcs arcs;
+  const int count = states == 1 ? static_cast<int>(rng() % 2) : states + static_cast<int>(rng() % (2 * states));
+  for (int k = 0; k < count; ++k) {
+    const int source = k == 0 ? 1 : 1 + static_cast<int>(rng() % states);
+    const int label = rng() % 4 == 0 ? 0 : 1 + static_cast<int>(rng() % 3);
+    arcs.push_back({source, 1 + static_cast<int>(rng() % states), label});
+  }
+  return arcs;
+}
+
+LtsGraph* LtsOf(int states, const LtsArcs& arcs) {
   LtsGraph* lts = CreateLTS();
   const char* symbols[] = {"i", "a", "b", "c"};
   for (int l = 0; l < 4; ++l) (*lts->SymbolTable)[l] = symbols[l];
   lts->SymbolCount = 3;
   for (int id = 1; id <= states; ++id) InsertNode(lts, static_cast<std::int16_t>(id));
-  auto node = [&](int id) { return (*lts->NodeTable)[id]; };
-  const int arcs = states == 1 ? static_cast<int>(rng() % 2) : states + static_cast<int>(rng() % (2 * states));
-  for (int k = 0; k < arcs + extra_arcs; ++k) {
-    const int source = k == 0 ? 1 : 1 + static_cast<int>(rng() % states);
-    const int label = rng() % 4 == 0 ? 0 : 1 + static_cast<int>(rng() % 3);
-    InsertArc(lts, node(source), node(1 + static_cast<int>(rng() % states)), static_cast<std::int16_t>(label));
+  for (const auto& a : arcs) {
+    InsertArc(lts, (*lts->NodeTable)[a[0]], (*lts->NodeTable)[a[1]], static_cast<std::int16_t>(a[2]));
   }
   return lts;
 }
@@ -568,20 +576,21 @@ TEST_F(bcompare, NormalisedLtsComparesEquivalentToItsSource) {
   int different = 0;
   for (int round = 0; round < 300; ++round) {
     SetUp();
-    const unsigned seed = rng();
     const int states = 1 + static_cast<int>(rng() % 10);
+    std::mt19937 shape(rng());
+    const LtsArcs arcs = RandomArcs(shape, states);
+    LtsArcs changed_arcs = arcs;
+    changed_arcs.push_back({1 + static_cast<int>(rng() % states), 1 + static_cast<int>(rng() % states),
+                            static_cast<int>(rng() % 4)});
     LtsGraph* first = nullptr;
     LtsGraph* second = nullptr;
     LtsGraph* changed = nullptr;
     test::CaptureLines([&] {  // the reductions write their progress
-      std::mt19937 shape(seed);
-      first = MinimisedAg(RandomLts(shape, states));
-      shape.seed(seed);
-      LtsGraph* normal = MinimisedAg(RandomLts(shape, states));
+      first = MinimisedAg(LtsOf(states, arcs));
+      LtsGraph* normal = MinimisedAg(LtsOf(states, arcs));
       AgToLts(normal);
       second = MinimisedAg(normal);
-      shape.seed(seed);
-      changed = MinimisedAg(RandomLts(shape, states, 1));
+      changed = MinimisedAg(LtsOf(states, changed_arcs));
     });
     bool equivalent = false;
     std::vector<std::string> lines =
@@ -606,16 +615,9 @@ TEST_F(bcompare, ProgramsAgreeOnGeneratedLtsFiles) {
   std::mt19937 rng(2112);
   for (int round = 0; round < 40; ++round) {
     const int states = 1 + static_cast<int>(rng() % 8);
-    std::set<int> used;
-    std::vector<std::array<int, 3>> arcs;
-    const int count = states == 1 ? static_cast<int>(rng() % 2) : states + static_cast<int>(rng() % (2 * states));
-    for (int k = 0; k < count; ++k) {
-      const int source = k == 0 ? 1 : 1 + static_cast<int>(rng() % states);
-      const int target = 1 + static_cast<int>(rng() % states);
-      arcs.push_back({source, target, rng() % 4 == 0 ? 0 : 1 + static_cast<int>(rng() % 3)});
-      used.insert(source);
-      used.insert(target);
-    }
+    const LtsArcs arcs = RandomArcs(rng, states);
+    std::set<int> used;  // nodes come from the arcs alone
+    for (const auto& a : arcs) used.insert({a[0], a[1]});
     std::string text = "LTS |B|\r\nNODE_COUNT |" + std::to_string(arcs.empty() ? 1 : used.size()) +
                        "|\r\nARC_COUNT |" + std::to_string(arcs.size()) +
                        "|\r\nROOT |1|\r\nEND_HEADER\r\nSYMBOLS\r\n0 i\r\n1 a\r\n2 b\r\n3 c\r\nEND_SYMBOLS\r\nARCS\r\n";
