@@ -65,7 +65,12 @@ void Add_Arc(std::int16_t source, std::int16_t target, std::int16_t label) {
   LtsGraph* graph = g.current;
   if ((*graph->NodeTable)[source] == nullptr) InsertNode(graph, source);
   if ((*graph->NodeTable)[target] == nullptr) InsertNode(graph, target);
-  InsertArc(graph, (*graph->NodeTable)[source], (*graph->NodeTable)[target], label);
+  LtsNode* from = (*graph->NodeTable)[source];
+  LtsNode* to = (*graph->NodeTable)[target];
+  // A node counts its arcs in 16 bits.
+  bfilesup_Check(from->OutCount == INT16_MAX, "Too many out-arcs of node " + IntToStr(source) + " in Add_Arc");
+  bfilesup_Check(to->InCount == INT16_MAX, "Too many in-arcs of node " + IntToStr(target) + " in Add_Arc");
+  InsertArc(graph, from, to, label);
 }
 
 void Add_Symbol(std::int16_t label, const std::string& text) {

@@ -105,6 +105,16 @@ TEST_F(bfilesup, RefusalsEndTheProgram) {
       {"source before target", [] { Add_Arc(3501, 3502, 1); },
        "error in module bfilesup: Source node id out of range in Add_Arc"},
       {"target", [] { Add_Arc(1, 3501, 1); }, "error in module bfilesup: Target node id out of range in Add_Arc"},
+      {"out-arcs of one node",
+       [] {
+         for (int i = 0; i <= INT16_MAX; ++i) Add_Arc(1, static_cast<std::int16_t>(i % 2 + 2), 1);
+       },
+       "error in module bfilesup: Too many out-arcs of node 1 in Add_Arc"},
+      {"in-arcs of one node",
+       [] {
+         for (int i = 0; i <= INT16_MAX; ++i) Add_Arc(static_cast<std::int16_t>(i % 2 + 2), 1, 1);
+       },
+       "error in module bfilesup: Too many in-arcs of node 1 in Add_Arc"},
       {"arc label", [] { Add_Arc(1, 2, 1001); }, "error in module bfilesup: Label 1001 out of range in Add_Arc"},
       {"negative arc label", [] { Add_Arc(1, 2, -1); }, "error in module bfilesup: Label -1 out of range in Add_Arc"},
       {"symbol label low", [] { Add_Symbol(-1, "a"); }, "error in module bfilesup: Label value too small"},
