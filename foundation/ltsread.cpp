@@ -97,7 +97,7 @@ bool ReadHeader(std::FILE* file, FileHeader* header) {
   }
 }
 
-void ReadLtsSymbolLine(std::FILE* file, bool& more, bool& error) {
+void ReadSymbolLine(std::FILE* file, LtsSymbolProc symbol_proc, bool lower_case, bool& more, bool& error) {
   more = false;
   error = false;
   std::string number, text, rest;
@@ -115,7 +115,7 @@ void ReadLtsSymbolLine(std::FILE* file, bool& more, bool& error) {
       error = true;
       return;
     }
-    g.symbol_proc(n, text);
+    symbol_proc(n, lower_case ? LowerStr(text) : text);
     more = true;
   } else if (text != "END_SYMBOLS") {
     ReportSymbolError(number, text);
@@ -123,36 +123,39 @@ void ReadLtsSymbolLine(std::FILE* file, bool& more, bool& error) {
   }
 }
 
-void ReadLtsArcLine(std::FILE* file, bool& more, bool& error) {
+void ReadArcLine(std::FILE* file, LtsArcProc arc_proc, LtsLabelMap label_map, bool& more, bool& error) {
   more = false;
   error = false;
-  std::string source, target, label, rest;
+  std::string fields[3], rest;  // source, target, label
   ReadNextLine(file);
-  SkipBlanks(file);
-  ReadWhile(file, source, Digits);
-  SkipBlanks(file);
-  ReadWhile(file, target, Digits);
-  SkipBlanks(file);
-  ReadWhile(file, label, Digits);
+  for (std::string& field : fields) {
+    SkipBlanks(file);
+    ReadWhile(file, field, Digits);
+  }
   SkipBlanks(file);
   ReadUntil(file, rest, WhiteChars);
-  if (!label.empty() && rest.empty()) {
-    const std::string* fields[] = {&source, &target, &label};
+  if (!fields[2].empty() && rest.empty()) {
     std::int16_t v[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
-      if (!DigitsToInt16(*fields[i], v[i])) {
-        ReportNumberTooLarge(*fields[i]);
+      if (!DigitsToInt16(fields[i], v[i])) {
+        ReportNumberTooLarge(fields[i]);
         error = true;
         return;
       }
     }
-    g.arc_proc(v[0], v[1], v[2]);
+    arc_proc(v[0], v[1], label_map == nullptr ? v[2] : label_map(v[2]));
     more = true;
   } else if (rest != "END_ARCS") {
-    ReportArcError(source, target, label);
+    ReportArcError(fields[0], fields[1], fields[2]);
     error = true;
   }
 }
+
+void ReadLtsSymbolLine(std::FILE* file, bool& more, bool& error) {
+  ReadSymbolLine(file, g.symbol_proc, false, more, error);
+}
+
+void ReadLtsArcLine(std::FILE* file, bool& more, bool& error) { ReadArcLine(file, g.arc_proc, nullptr, more, error); }
 
 void ReadLtsNodeLine(std::FILE* file, bool& more, bool& error) {
   more = false;

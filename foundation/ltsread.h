@@ -13,6 +13,7 @@ struct FileHeader;
 
 using LtsArcProc = void (*)(std::int16_t source, std::int16_t target, std::int16_t label);
 using LtsSymbolProc = void (*)(std::int16_t number, const std::string& text);
+using LtsLabelMap = std::int16_t (*)(std::int16_t label);
 
 void ltsread_Init();
 
@@ -27,6 +28,10 @@ bool ReadLTSBody(std::FILE* file, LtsArcProc arc_proc, LtsSymbolProc symbol_proc
 void ReadLtsSymbolLine(std::FILE* file, bool& more, bool& error);
 void ReadLtsArcLine(std::FILE* file, bool& more, bool& error);
 void ReadLtsNodeLine(std::FILE* file, bool& more, bool& error);
+// The symbol and arc lines as the AG body reader also takes them: with the text lower-cased, and with
+// the label through a label map (none: the label as read).
+void ReadSymbolLine(std::FILE* file, LtsSymbolProc symbol_proc, bool lower_case, bool& more, bool& error);
+void ReadArcLine(std::FILE* file, LtsArcProc arc_proc, LtsLabelMap label_map, bool& more, bool& error);
 
 // Numbers
 // A run of digits as a 16-bit value; false when it does not fit (the value is then left alone).

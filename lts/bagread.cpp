@@ -20,16 +20,15 @@ State g;
 
 constexpr CharSet Digits = CharSet{}.Add('0', '9');
 constexpr CharSet SetItemChars = CharSet{}.Add('0', '9').Add('N');
-constexpr CharSet SymbolChars = CharSet{}.Add('!', '~');
 constexpr CharSet NodeTypeChars = CharSet{}.Add('A').Add('D').Add('I').Add('S');
 constexpr CharSet WordChars = TokenChars;
 constexpr CharSet SymbolsKeywordChars = CharSet(TokenChars).Add('$').Add('@');
 constexpr CharSet WhiteChars = CharSet{}.Add('\t').Add('\r').Add(' ');
 
-void ReportBlock(const std::string& what, const std::string& data) {
-  ConsoleLine("Error in format of " + what + " --occurred near line " + IntToStr(LineCount()));
+void ReportNodeError(const std::string& id, const std::string& type) {
+  ConsoleLine("Error in format of node list --occurred near line " + IntToStr(LineCount()));
   ConsoleLine("The last data read was: ");
-  ConsoleLine(data);
+  ConsoleLine("Node: " + id + "; Node info type " + type);
   ConsoleLine("The last input line was: ");
   ConsoleLine(CurrentLine());
 }
@@ -48,7 +47,7 @@ bool ReadSection(std::FILE* file, void (*read_line)(std::FILE*, bool&, bool&)) {
   return error;
 }
 
-// Reads one item loop of an A or S line into the set; false when an "N" cancels it.
+// Reads the items of an A or S line into the set; false when an "N" cancels it.
 bool ReadItems(std::FILE* file, IpsSet& set, bool map_labels, bool& error) {
   for (;;) {
     std::string item;
@@ -94,62 +93,11 @@ IpsSet ReadStateSet(std::FILE* file, bool& error) {
 }
 
 void ReadAgSymbolLine(std::FILE* file, bool& more, bool& error) {
-  more = false;
-  error = false;
-  std::string number, text, rest;
-  ReadNextLine(file);
-  SkipBlanks(file);
-  ReadWhile(file, number, Digits);
-  SkipBlanks(file);
-  ReadWhile(file, text, SymbolChars);
-  SkipBlanks(file);
-  ReadUntil(file, rest, WhiteChars);
-  if (!number.empty() && rest.empty()) {
-    std::int16_t n = 0;
-    if (!DigitsToInt16(number, n)) {
-      ReportNumberTooLarge(number);
-      error = true;
-      return;
-    }
-    g.symbol_proc(n, LowerStr(text));
-    more = true;
-  } else if (text != "END_SYMBOLS") {
-    ConsoleLine("Error in format of edge symbols --occurred near line " + IntToStr(LineCount()));
-    ConsoleLine("The last data read was: ");
-    ConsoleLine("Arc number: " + number);
-    ConsoleLine("; Arc label: " + text);
-    ConsoleLine("The last input line was: ");
-    ConsoleLine(CurrentLine());
-    error = true;
-  }
+  ReadSymbolLine(file, g.symbol_proc, true, more, error);
 }
 
 void ReadAgArcLine(std::FILE* file, bool& more, bool& error) {
-  more = false;
-  error = false;
-  std::string fields[3], rest;
-  ReadNextLine(file);
-  for (std::string& f : fields) {
-    SkipBlanks(file);
-    ReadWhile(file, f, Digits);
-  }
-  SkipBlanks(file);
-  ReadUntil(file, rest, WhiteChars);
-  if (!fields[2].empty() && rest.empty()) {
-    std::int16_t v[3] = {0, 0, 0};
-    for (int i = 0; i < 3; ++i) {
-      if (!DigitsToInt16(fields[i], v[i])) {
-        ReportNumberTooLarge(fields[i]);
-        error = true;
-        return;
-      }
-    }
-    g.arc_proc(v[0], v[1], g.label_map(v[2]));
-    more = true;
-  } else if (rest != "END_ARCS") {
-    ReportBlock("arc list", "Source node: " + fields[0] + "; Target node: " + fields[1] + "; Arc label: " + fields[2]);
-    error = true;
-  }
+  ReadArcLine(file, g.arc_proc, g.label_map, more, error);
 }
 
 void ReadAgNodeLine(std::FILE* file, bool& more, bool& error) {
@@ -181,7 +129,7 @@ void ReadAgNodeLine(std::FILE* file, bool& more, bool& error) {
     ReadUntil(file, rest, WhiteChars);
     if (type.empty() || !rest.empty()) {
       if (rest != "END_NODES") {
-        ReportBlock("node list", "Node: " + id + "; Node info type " + type);
+        ReportNodeError(id, type);
         error = true;
       }
     } else {

@@ -14,7 +14,7 @@ namespace qur {
 
 struct AccNode;
 
-using AgLabelMap = std::int16_t (*)(std::int16_t label);
+using AgLabelMap = LtsLabelMap;
 
 void bagread_Init();
 
