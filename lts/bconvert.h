@@ -24,7 +24,7 @@ struct Conversion {
 int RunConversion(const Conversion& conversion);
 
 // "   Total time used for processing = " and the seconds since the start time; a run that passes
-// midnight counts the day it entered.
+// midnight still shows its true time.
 std::string ElapsedTimeLine(std::int32_t start_ms, std::int32_t now_ms);
 
 }  // namespace qur

@@ -34,7 +34,7 @@ std::int32_t HeaderNumber(FileHeader* header, const char* key, const char* missi
   return StrToLong(HeaderValue(header));
 }
 
-// Steps 1 to 5 of every reader: announce, create, open, header, counts.
+// How every reader starts: announce the file, create graph and header, read the header and its counts.
 InputFile OpenAndReadHeader(LtsGraph*& graph, const std::string& name, FileHeader*& header,
                             const char* header_error, Counts& counts) {
   ConsoleLine("Memory available: " + IntToStr(FreeHeapBytes()));
@@ -56,7 +56,7 @@ void CheckCounts(LtsGraph* graph, const Counts& counts) {
   IOError(graph->ArcCount != counts.arcs, "invalid arc count");
 }
 
-// Steps 7 to 9 of the AG readers.
+// How the AG readers end: the root first, its stability, the counts the header announced.
 void FinishAg(InputFile file, LtsGraph* graph, FileHeader* header, const Counts& counts) {
   file.reset();
   ChangeNodeListRoot(graph, counts.root);
