@@ -16,6 +16,8 @@
 namespace qur {
 namespace {
 
+constexpr std::size_t ReportLineWidth = 74;  // of a trace or set line, not counting its five-blank indent
+
 struct State {
   Pool<PairRecord> pairs;  // never released during a comparison
   Pool<TextItem> texts;
@@ -234,7 +236,7 @@ void PrintMissingLabel(const LtsNode* node1, const LtsNode* node2, const PairRec
     }
   }
   ConsoleLine("- " + (on_first ? g.first_name : g.second_name) + " has trace");
-  PrintTrace(pair, label < 0 ? 0 : label);
+  PrintTrace(pair, label);
   ConsoleLine("  but " + (on_first ? g.second_name : g.first_name) + " does not have.");
 }
 

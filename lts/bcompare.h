@@ -12,8 +12,6 @@ struct LtsGraph;
 struct LtsNode;
 struct LtsArc;
 
-inline constexpr int ReportLineWidth = 74;  // width of a trace or set line after its five-blank indent
-
 // One pair of nodes met during the walk. Every pair reached is made twice: a table record, the
 // parent of the pairs reached from it, and a queue record, which joins the queue when the pair is new.
 struct PairRecord {
