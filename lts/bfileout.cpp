@@ -110,6 +110,19 @@ void WriteNodes(TextOut& file, LtsGraph* graph) {
   }
 }
 
+// The walk's parent links tell WriteNodes which nodes were reached.
+void WriteBody(TextOut& file, LtsGraph* graph, FileHeader* header, bool ag_output, const Walk& walk) {
+  WriteHeader(file, header);
+  WriteSymbols(file, graph, walk.invisible);
+  file.Line("ARCS");
+  for (LtsArc* arc : walk.arcs) file.Line(ArcLine(arc->Source->Id, arc->Target->Id, arc->Label));
+  file.Line("END_ARCS");
+  file.Line("NODES");
+  if (ag_output) WriteNodes(file, graph);
+  file.Line("END_NODES");
+  file.Line("ENDLTS");
+}
+
 }  // namespace
 
 void bfileout_Init() {}
@@ -123,29 +136,21 @@ std::string ArcLine(int source, int target, int label) {
   return line;
 }
 
-void WriteLTSBody(TextOut& file, LtsGraph* graph, FileHeader* header, bool IsAgOutput) {
-  Walk walk = WalkArcs(graph);
-  WriteHeader(file, header);
-  WriteSymbols(file, graph, walk.invisible);
-  file.Line("ARCS");
-  for (LtsArc* arc : walk.arcs) file.Line(ArcLine(arc->Source->Id, arc->Target->Id, arc->Label));
-  file.Line("END_ARCS");
-  file.Line("NODES");
-  if (IsAgOutput) WriteNodes(file, graph);
-  file.Line("END_NODES");
-  file.Line("ENDLTS");
+void WriteLTSBody(TextOut& file, LtsGraph* graph, FileHeader* header, bool ag_output) {
+  WriteBody(file, graph, header, ag_output, WalkArcs(graph));
 }
 
 void WriteLTSFile(LtsGraph* graph, const std::string& in_name, const std::string& out_name,
-                  FileHeader* header, bool IsAgOutput) {
+                  FileHeader* header, bool ag_output) {
   ConsoleLine("Writing file " + out_name);
   if (graph->RootNode == nullptr) ModuleHalt("bfileout", "RootNode equal to nil pointer");
-  UpdateHeader(graph, in_name, out_name, header, IsAgOutput, WalkArcs(graph));
+  const Walk walk = WalkArcs(graph);
+  UpdateHeader(graph, in_name, out_name, header, ag_output, walk);
   std::string file_name = out_name;
   if (file_name.find('.') == std::string::npos) file_name += ".LTS";
   TextOut file;
   IOError(!file.Open(file_name), "error in creating file " + file_name);
-  WriteLTSBody(file, graph, header, IsAgOutput);
+  WriteBody(file, graph, header, ag_output, walk);
   IOError(!file.Close(), "error in writing file " + file_name);
   ConsoleLine("Memory available: " + IntToStr(FreeHeapBytes()));
 }

@@ -13,11 +13,12 @@ class TextOut;
 
 void bfileout_Init();
 
-// Writes the file; every failure ends the program. IsAgOutput: node lines and ROOT_STABLE.
+// Writes the file; every failure ends the program. The output kind (IsAgOutput) is fixed per program:
+// an AG gets node lines and ROOT_STABLE.
 void WriteLTSFile(LtsGraph* graph, const std::string& in_name, const std::string& out_name,
-                  FileHeader* header, bool IsAgOutput);
+                  FileHeader* header, bool ag_output);
 // Header and body on an open file; the header's counts must already be up to date.
-void WriteLTSBody(TextOut& file, LtsGraph* graph, FileHeader* header, bool IsAgOutput);
+void WriteLTSBody(TextOut& file, LtsGraph* graph, FileHeader* header, bool ag_output);
 // One arc line: each number followed by three blanks up to 9, two up to 99, one beyond.
 std::string ArcLine(int source, int target, int label);
 
