@@ -2,7 +2,9 @@
 #include "lts/bconvert.h"
 
 #include "foundation/console.h"
+#include "foundation/fileread.h"
 #include "foundation/ltsread.h"
+#include "foundation/memstat.h"
 #include "foundation/qurenv.h"
 #include "foundation/util.h"
 #include "lts/baccset.h"
@@ -31,6 +33,9 @@ std::string ElapsedTimeLine(std::int32_t start_ms, std::int32_t now_ms) {
 
 int RunConversion(const Conversion& c) {
   qurenv_Init();
+  memstat_Init();
+  fileread_Init();
+  header_Init();
   ips_unit_Init();
   baccset_Init();
   bdefine_Init();
