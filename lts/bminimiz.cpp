@@ -2,6 +2,8 @@
 #include "lts/bminimiz.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <vector>
 
 #include "foundation/console.h"
@@ -12,6 +14,11 @@
 namespace qur {
 namespace {
 
+struct InCursor {
+  LtsArc* arc = nullptr;
+  std::int16_t label = 32767;  // above every label: start at the head
+};
+
 struct State {
   Pool<BlockRecord> blocks;
   Pool<BlockHashTable> tables;
@@ -21,7 +28,12 @@ struct State {
   std::int32_t WaitPairCount = 0;
   LtsNode* inverse = nullptr;         // the inverse set of the current splitter, through InverseNext
   BlockRecord* touched = nullptr;     // its blocks, through InverseBlocksNext
+  Pool<BlockLabelCounts> label_counts;
+  std::vector<std::int16_t> graph_labels;  // the labels of the graph being minimised, ascending
   std::vector<std::int16_t> labels;   // scratch of AddToWaitList
+  // Per node id: the first in-arc whose label is at least the label given. In-lists do not
+  // change while the partition is refined.
+  std::array<InCursor, MaxNodeCount + 1> in_cursors;
 };
 State g;
 
@@ -40,6 +52,7 @@ void ReleaseBlocks(LtsGraph* ag) {
     BlockRecord* b = ag->FirstBlock;
     ag->FirstBlock = b->Next;
     DisposeSet(b->Labels);
+    g.label_counts.Put(b->InLabels);
     g.blocks.Put(b);
   }
   ag->LastBlock = nullptr;
@@ -55,11 +68,20 @@ BlockRecord* FindEquivalentBlock(const LtsNode* node, BlockRecord* chain) {
 // Wait list
 
 void AddToWaitList(BlockRecord* block) {
+  // The entering labels: from the block's in-arcs or from the labels of the graph, whichever
+  // are fewer.
+  const BlockLabelCounts& counts = *block->InLabels;
   g.labels.clear();
-  for (const LtsNode* n = block->FirstNode; n != nullptr; n = n->NextInBlock) {
-    for (const LtsArc* a = n->InArcs; a != nullptr; a = a->NextIn) g.labels.push_back(a->Label);
+  if (counts.Total < static_cast<std::int32_t>(g.graph_labels.size())) {
+    for (const LtsNode* n = block->FirstNode; n != nullptr; n = n->NextInBlock) {
+      for (const LtsArc* a = n->InArcs; a != nullptr; a = a->NextIn) g.labels.push_back(a->Label);
+    }
+    std::sort(g.labels.begin(), g.labels.end());
+  } else {
+    for (std::int16_t l : g.graph_labels) {
+      if (counts.Count[l] > 0) g.labels.push_back(l);
+    }
   }
-  std::sort(g.labels.begin(), g.labels.end());
   IpsSet labels = SetFromAscending(g.labels);
   g.WaitPairCount += SetSize(labels);
   if (IsEmptySet(labels)) return;
@@ -75,7 +97,25 @@ void AddToWaitList(BlockRecord* block) {
   g.wait_tail = block;
 }
 
+// The entering labels of a block are kept as counts, so that a split block's counts follow
+// from the nodes that stayed, not from a walk over the block.
+void CountInLabels(const LtsNode* node, BlockLabelCounts* counts, std::int32_t step) {
+  for (const LtsArc* a = node->InArcs; a != nullptr; a = a->NextIn) {
+    counts->Count[a->Label] += step;
+    counts->Total += step;
+  }
+}
+
 void InitWaitList(LtsGraph* ag) {
+  std::array<bool, MaxLabel + 1> occurs{};
+  for (const LtsNode* n = ag->RootNode; n != nullptr; n = n->Next) {
+    CountInLabels(n, n->Block->InLabels, 1);
+    for (const LtsArc* a = n->InArcs; a != nullptr; a = a->NextIn) occurs[a->Label] = true;
+  }
+  g.graph_labels.clear();
+  for (std::int16_t l = 0; l <= MaxLabel; ++l) {
+    if (occurs[l]) g.graph_labels.push_back(l);
+  }
   g.WaitBlockCount = 0;
   g.WaitPairCount = 0;
   for (BlockRecord* b = ag->FirstBlock; b != nullptr; b = b->Next) AddToWaitList(b);
@@ -109,8 +149,13 @@ WaitPair TakeWaitPair() {
 void ComputeInverse(const WaitPair& pair) {
   bminimiz_Check(g.inverse != nullptr, "Inverse list not empty");
   for (LtsNode* n = pair.block->FirstNode; n != nullptr; n = n->NextInBlock) {
-    for (LtsArc* a = n->InArcs; a != nullptr && a->Label <= pair.label; a = a->NextIn) {
-      if (a->Label != pair.label) continue;
+    // A block serves its labels in ascending order, so each node's in-list is walked on from
+    // where the last label of the block left it, not from its head.
+    InCursor& cursor = g.in_cursors[n->Id];
+    LtsArc* a = pair.label >= cursor.label ? cursor.arc : n->InArcs;
+    while (a != nullptr && a->Label < pair.label) a = a->NextIn;
+    cursor = InCursor{a, pair.label};
+    for (; a != nullptr && a->Label == pair.label; a = a->NextIn) {
       LtsNode* source = a->Source;
       bminimiz_Check(source->InInverse, "Node has two arcs with same label");
       source->InInverse = true;
@@ -162,6 +207,12 @@ void SplitBlock(LtsGraph* ag, BlockRecord* block) {
     moved->FirstNode = n;
     ++moved->Count;
   }
+  // The moved nodes take the old counts; the nodes that stayed are the inverse ones.
+  std::swap(block->InLabels, moved->InLabels);
+  for (const LtsNode* n = block->FirstNode; n != nullptr; n = n->NextInBlock) {
+    CountInLabels(n, moved->InLabels, -1);
+    CountInLabels(n, block->InLabels, 1);
+  }
   if (block->InWaitList) {
     AddToWaitList(moved);
   } else {
@@ -206,6 +257,7 @@ void CreateInitialBlocks(LtsGraph* ag) {
 }
 
 void RefinePartition(LtsGraph* ag) {
+  g.in_cursors.fill(InCursor{});
   InitWaitList(ag);
   std::int32_t step = 0;
   while (g.wait_head != nullptr) {
@@ -256,6 +308,7 @@ void BuildQuotient(LtsGraph* ag) {
 
 BlockRecord* AddBlock(LtsGraph* ag) {
   BlockRecord* block = g.blocks.Get();
+  block->InLabels = g.label_counts.Get();
   ++ag->BlockCount;
   block->Id = static_cast<std::int16_t>(ag->LastBlock == nullptr ? 1 : ag->LastBlock->Id + 1);
   if (ag->LastBlock == nullptr) {

@@ -3,12 +3,18 @@
 // partition refinement with a wait list of splitter blocks (the smaller half of a split is
 // queued), then one representative per block. Owns the block records.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "lts/bdefine.h"
 
 namespace qur {
+
+struct BlockLabelCounts {
+  std::array<std::int32_t, MaxLabel + 1> Count{};
+  std::int32_t Total = 0;  // all in-arcs into the block
+};
 
 struct BlockRecord {
   std::int16_t Id = 0;  // 1, 2, ... in order of creation
@@ -22,6 +28,7 @@ struct BlockRecord {
   std::int16_t InverseCount = 0;  // nodes of the block in the current inverse set
   bool InInverseBlocks = false;
   BlockRecord* InverseBlocksNext = nullptr;
+  BlockLabelCounts* InLabels = nullptr;  // in-arcs into the block's nodes, per label
 };
 
 void bminimiz_Init();
