@@ -5,6 +5,7 @@
 #include <array>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/console.h"
@@ -27,8 +28,22 @@ struct State {
   // Targets of the moves out of one det state, per label, and the labels that have any.
   std::array<std::vector<std::int16_t>, MaxLabel + 1> moves;
   std::vector<std::int16_t> move_labels;
+  const LtsGraph* indexed = nullptr;  // the AG that det_index holds the det states of
+  std::unordered_multimap<std::uint64_t, LtsNode*> det_index;  // by DetKey
 };
 State g;
+
+// The flag and the intervals mixed into one key.
+std::uint64_t DetKey(IpsSet set, bool divergent) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+  mix(divergent ? 1 : 2);
+  for (const IpsRecord* r = set; r != nullptr; r = r->Next) {
+    mix(static_cast<std::uint16_t>(r->Lo));
+    mix(static_cast<std::uint16_t>(r->Hi));
+  }
+  return h;
+}
 
 void NextGeneration() {
   if (++g.generation == 0) {
@@ -143,6 +158,8 @@ void LtsToDetLts(LtsGraph* lts, LtsGraph*& ag) {
   ag->SymbolTable = lts->SymbolTable;
   ag->SymbolCount = lts->SymbolCount;
   ag->SetHashTable = g.tables.Get();
+  g.indexed = ag;
+  g.det_index.clear();
 
   bool divergent = false;
   const std::int16_t root_id = lts->RootNode->Id;
@@ -217,10 +234,26 @@ IpsSet MakeMove(LtsGraph* lts, IpsSet set, std::int16_t label) {
   return SetFromAscending(targets);
 }
 
+// A set and flag are at most once among the det states, so the search decides no order: for the
+// AG being built it goes through an index beside the chains, whose hash (squares modulo 1024)
+// gathers many sets in few chains.
 bool FindDetNode(LtsGraph* ag, IpsSet set, bool divergent, LtsNode*& node) {
+  auto same = [&](const LtsNode* det) {
+    blts2ag_Check(det == nullptr, "nil pointer");
+    return det->Divergent == divergent && EqualSets(det->StateSet, set);
+  };
+  if (ag == g.indexed) {
+    auto [first, last] = g.det_index.equal_range(DetKey(set, divergent));
+    for (auto it = first; it != last; ++it) {
+      if (same(it->second)) {
+        node = it->second;
+        return true;
+      }
+    }
+    return false;
+  }
   for (SetHashChainCell* cell = (*ag->SetHashTable)[SetHash(set)]; cell != nullptr; cell = cell->Next) {
-    blts2ag_Check(cell->Node == nullptr, "nil pointer");
-    if (cell->Node->Divergent == divergent && EqualSets(cell->Node->StateSet, set)) {
+    if (same(cell->Node)) {
       node = cell->Node;
       return true;
     }
@@ -234,6 +267,7 @@ void HashDetNode(LtsGraph* ag, LtsNode* node) {
   cell->Node = node;
   cell->Next = chain;
   chain = cell;
+  if (ag == g.indexed) g.det_index.emplace(DetKey(node->StateSet, node->Divergent), node);
 }
 
 std::int16_t SetHash(IpsSet set) {
