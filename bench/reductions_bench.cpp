@@ -124,58 +124,38 @@ Run Prepare(const benchmark::State& state, Stop stop) {
   return run;
 }
 
-void Report(benchmark::State& state, const Run& run) {
+// Times the step on inputs made afresh, outside the timing, for every iteration.
+template <class Step>
+void Measure(benchmark::State& state, Stop stop, Step step) {
+  std::string sink;
+  ConsoleCaptureTo(&sink);
+  Run run;
+  std::int32_t input_nodes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    run = Prepare(state, stop);
+    input_nodes = run.ag == nullptr ? run.lts->NodeCount : run.ag->NodeCount;
+    sink.clear();
+    state.ResumeTiming();
+    step(run);
+  }
+  ConsoleCaptureTo(nullptr);
   state.counters["lts_arcs"] = run.lts->ArcCount;
+  state.counters["in_nodes"] = input_nodes;
   state.counters["nodes"] = run.ag->NodeCount;
   state.counters["arcs"] = run.ag->ArcCount;
 }
 
 void BM_LtsToAg(benchmark::State& state) {
-  std::string sink;
-  ConsoleCaptureTo(&sink);
-  Run run;
-  for (auto _ : state) {
-    state.PauseTiming();
-    run = Prepare(state, Stop::kAg);
-    sink.clear();
-    state.ResumeTiming();
-    LtsToAg(run.lts, run.ag);
-  }
-  ConsoleCaptureTo(nullptr);
-  Report(state, run);
+  Measure(state, Stop::kAg, [](Run& run) { LtsToAg(run.lts, run.ag); });
 }
 
 void BM_AgToMinimizedAg(benchmark::State& state) {
-  std::string sink;
-  ConsoleCaptureTo(&sink);
-  Run run;
-  std::int32_t before = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    run = Prepare(state, Stop::kMinimal);
-    before = run.ag->NodeCount;
-    sink.clear();
-    state.ResumeTiming();
-    AgToMinimizedAg(run.ag);
-  }
-  ConsoleCaptureTo(nullptr);
-  Report(state, run);
-  state.counters["ag_nodes"] = before;
+  Measure(state, Stop::kMinimal, [](Run& run) { AgToMinimizedAg(run.ag); });
 }
 
 void BM_AgToLts(benchmark::State& state) {
-  std::string sink;
-  ConsoleCaptureTo(&sink);
-  Run run;
-  for (auto _ : state) {
-    state.PauseTiming();
-    run = Prepare(state, Stop::kLts);
-    sink.clear();
-    state.ResumeTiming();
-    AgToLts(run.ag);
-  }
-  ConsoleCaptureTo(nullptr);
-  Report(state, run);
+  Measure(state, Stop::kLts, [](Run& run) { AgToLts(run.ag); });
 }
 
 // Arguments: LTS states, generator (0 paired, 1 spread).
