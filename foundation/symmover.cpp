@@ -54,10 +54,11 @@ class Mover {
   }
 
   bool AtEnd(LineIn& in) { return AtEndOfFile(in.file.get()); }
-  std::string Next(LineIn& in) {
+  // A line that is only dropped is not held to the limit: nothing of it is cut or written.
+  std::string Next(LineIn& in, bool kept = true) {
     std::string line = ReadLine(in.file.get());
     if (std::ferror(in.file.get())) Stop(SymFileExit, "error: cannot read file " + *in.name);
-    if (line.size() > MaxSymLineLength) {
+    if (kept && line.size() > MaxSymLineLength) {
       Stop(SymFileExit, "error: line longer than 255 characters in file " + *in.name);
     }
     return line;
@@ -77,9 +78,9 @@ class Mover {
     return false;
   }
   // The next line of a SYMBOLS section: its end must come before the end of the input.
-  std::string NextInSection(LineIn& in) {
+  std::string NextInSection(LineIn& in, bool kept = true) {
     if (AtEnd(in)) Stop(SymSectionExit, MissingEnd);
-    return Next(in);
+    return Next(in, kept);
   }
 
   [[noreturn]] void Stop(int code, std::string_view message) {
@@ -145,9 +146,10 @@ void MoveSymbolsIn(const std::string& sym_file, const std::string& input, const 
   LineIn in = m.Open(input);
   TextOut& copy = m.Create(new_file);
   while (m.CopyToSection(in, copy)) {
-    while (m.NextInSection(in) != "END_SYMBOLS") {
+    while (m.NextInSection(in, false) != "END_SYMBOLS") {
     }
-    if (!m.AtEnd(symbols)) m.Next(symbols);  // "SYMBOLS" and the name of the file they came from
+    // "SYMBOLS" and the name of the file the symbols came from, which may be a long path.
+    if (!m.AtEnd(symbols)) m.Next(symbols, false);
     while (!m.AtEnd(symbols)) copy.Line(m.Next(symbols));
     copy.Line("END_SYMBOLS");
   }

@@ -103,6 +103,22 @@ TEST_F(symmover_files, LineOverTheLimitStopsInsteadOfBeingCut) {
   EXPECT_EQ(h.lines, std::vector<std::string>{"error: line longer than 255 characters in file " + sym});
 }
 
+// Lines that moving in drops are not held to the line limit: the first line of the symbol file
+// names the input as given, however long its path, and the section it replaces may be long.
+TEST_F(symmover_files, DroppedLinesMayBeLong) {
+  const std::string sub = std::string(250, 'd') + "/";
+  fs::create_directories(dir_ / sub);
+  const std::string lts = "LTS |B|\r\nSYMBOLS\r\n0 i\r\n1 " + std::string(60, 'a') + "\r\nEND_SYMBOLS\r\nENDLTS\r\n";
+  const std::string in = Write(sub + "in.lts", lts);
+  MoveSymbolsOut(in, Path(sub + "short.lts"), Path(sub + "in.sym"));
+  MoveSymbolsIn(Path(sub + "in.sym"), Path(sub + "short.lts"), Path(sub + "back.lts"));
+  EXPECT_EQ(Read(sub + "back.lts"), lts);
+
+  const std::string long_labels = Write("long.lts", "LTS |B|\r\nSYMBOLS\r\n1 " + std::string(300, 'x') + "\r\nEND_SYMBOLS\r\n");
+  MoveSymbolsIn(Path(sub + "in.sym"), long_labels, Path("back.lts"));
+  EXPECT_EQ(Read("back.lts"), "LTS |B|\r\nSYMBOLS\r\n0 i\r\n1 " + std::string(60, 'a') + "\r\nEND_SYMBOLS\r\n");
+}
+
 TEST_F(symmover_files, FileThatCannotBeCreatedOrWrittenStops) {
   std::string in = Write("in.lts", "LTS |B|\r\n");
   std::string nowhere = Path("no/such/dir/out.lts");
