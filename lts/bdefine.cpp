@@ -1,6 +1,7 @@
 // lts/bdefine.cpp
 #include "lts/bdefine.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "foundation/console.h"
@@ -157,7 +158,9 @@ void RemoveNodeArcs(LtsGraph* graph, LtsNode* node) {
   while (node->InArcs != nullptr) RemoveArc(graph, node->InArcs, node->InArcs->Source);
 }
 
+// The counts are 16-bit: a node takes at most 32767 arcs each way, as in a file.
 void LinkOutArc(LtsArc* arc, LtsNode* node) {
+  bdefine_Check(node->OutCount == INT16_MAX, "Too many out-arcs of node " + IntToStr(node->Id));
   arc->Source = node;
   ++node->OutCount;
   LinkSorted<&LtsArc::NextOut>(node->OutArcs, arc);
@@ -171,6 +174,7 @@ void UnlinkOutArc(LtsArc* arc, LtsNode* node) {
 }
 
 void LinkInArc(LtsArc* arc, LtsNode* node) {
+  bdefine_Check(node->InCount == INT16_MAX, "Too many in-arcs of node " + IntToStr(node->Id));
   arc->Target = node;
   ++node->InCount;
   LinkSorted<&LtsArc::NextIn>(node->InArcs, arc);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "tests/lts/graph_builder.h"
@@ -215,6 +216,23 @@ TEST_F(Bdefine, Halts) {
        },
        "Error: maximum node 3500 exceeded"},
       {"id above the table", [] { InsertNode(CreateLTS(), MaxNodeCount + 1); }, "Error: maximum node 3500 exceeded"},
+      {"32768th in-arc",
+       [] {
+         LtsGraph* graph = CreateLTS();
+         LtsNode* sink = InsertNode(graph, 0);
+         for (int i = 0; i <= INT16_MAX; ++i) {
+           LtsNode* source = (*graph->NodeTable)[1 + i / 1000];
+           if (source == nullptr) source = InsertNode(graph, static_cast<std::int16_t>(1 + i / 1000));
+           InsertArc(graph, source, sink, 1);
+         }
+       },
+       "error in module bdefine: Too many in-arcs of node 0"},
+      {"32768th out-arc",
+       [] {
+         LtsGraph* graph = MakeGraph({{1, 2, 1}});
+         for (int i = 1; i <= INT16_MAX; ++i) InsertArc(graph, graph->RootNode, graph->LastNode, 1);
+       },
+       "error in module bdefine: Too many out-arcs of node 1"},
       {"dispose nil node", [] { DisposeNode(nullptr); }, "error in module bdefine: Node pointer invalid in DisposeNode"},
       {"dispose nil arc", [] { DisposeArc(nullptr); }, "error in module bdefine: Arc pointer invalid in DisposeArc"},
       {"root of empty graph", [] { RootChangeRootNode(CreateLTS(), 1); },
