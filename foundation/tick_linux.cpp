@@ -1,6 +1,7 @@
 // foundation/tick_linux.cpp
 // The timer tick is SIGALRM from an interval timer that runs while a handler is installed on it;
-// a vector is the signal action together with the timer setting and the handler it carried.
+// a vector is the signal action together with the timer setting, the handler it carried and
+// whether the signal was blocked.
 // The keyboard is standard input when it is this process's terminal, switched to key mode
 // (no line editing, no echo) for the wait and put back without flushing, so a pressed key stays.
 #include <poll.h>
@@ -24,6 +25,7 @@ struct TickVector {
   struct sigaction action;
   itimerval timer;
   IntHandler handler;  // the handler behind our own action
+  bool blocked;        // SIGALRM was blocked
 };
 static_assert(sizeof(TickVector) <= sizeof(IntVector::host));
 
@@ -64,6 +66,19 @@ void OnBreak(int sig) {
   raise(sig);
 }
 
+bool TickBlocked() {
+  sigset_t mask;
+  sigprocmask(SIG_SETMASK, nullptr, &mask);
+  return sigismember(&mask, SIGALRM) == 1;
+}
+
+void BlockTick(bool blocked) {
+  sigset_t tick;
+  sigemptyset(&tick);
+  sigaddset(&tick, SIGALRM);
+  sigprocmask(blocked ? SIG_BLOCK : SIG_UNBLOCK, &tick, nullptr);
+}
+
 // The terminal is ours to change only when it is standard input and we are in its foreground.
 bool OwnTerminal() { return isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp(); }
 
@@ -95,6 +110,7 @@ void GetIntVec(std::uint8_t interrupt, IntVector& vector) {
   sigaction(SIGALRM, nullptr, &v.action);
   getitimer(ITIMER_REAL, &v.timer);
   v.handler = g_tick_handler.load();
+  v.blocked = TickBlocked();
   vector = IntVector{};
   std::memcpy(vector.host, &v, sizeof v);
 }
@@ -111,13 +127,16 @@ void SetIntVec(std::uint8_t interrupt, IntHandler handler) {
   timer.it_interval.tv_usec = TickMicroseconds;
   timer.it_value.tv_usec = TickMicroseconds;
   setitimer(ITIMER_REAL, &timer, nullptr);
+  // The signal mask comes from the parent through exec; a blocked tick would never end the wait.
+  BlockTick(false);
 }
 
 void RestoreIntVec(std::uint8_t interrupt, const IntVector& vector) {
   if (interrupt != TimerTickInt) return;
   TickVector v;
   std::memcpy(&v, vector.host, sizeof v);
-  // Timer first: no tick may arrive under an action that would end the program.
+  // Mask and timer first: no tick may arrive under an action that would end the program.
+  if (v.blocked) BlockTick(true);
   setitimer(ITIMER_REAL, &v.timer, nullptr);
   g_tick_handler = v.handler;
   sigaction(SIGALRM, &v.action, nullptr);

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -65,18 +66,33 @@ double TicksSince(Clock::time_point start) {
 }
 
 // Runs dozer with standard input from /dev/null; gives its exit status and the ticks it took.
-int RunDozer(const char* count, double* ticks) {
+// With tick_blocked it starts with the timer signal blocked, as a parent may leave it.
+int RunDozer(const char* count, double* ticks, bool tick_blocked = false) {
   Clock::time_point start = Clock::now();
   pid_t pid = fork();
   if (pid == 0) {
+    if (tick_blocked) {
+      sigset_t alarm;
+      sigemptyset(&alarm);
+      sigaddset(&alarm, SIGALRM);
+      sigprocmask(SIG_BLOCK, &alarm, nullptr);
+    }
     int null = open("/dev/null", O_RDWR);
     dup2(null, STDIN_FILENO);
     dup2(null, STDOUT_FILENO);
     execl(kDozer.c_str(), "dozer", count, static_cast<char*>(nullptr));
     _exit(127);
   }
+  // A dozer that never ends is killed after a minute, and fails the exit checks.
   int status = 0;
-  waitpid(pid, &status, 0);
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (TicksSince(start) > 60 * 1000000.0 / TickMicroseconds) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    usleep(1000);
+  }
   *ticks = TicksSince(start);
   return status;
 }
@@ -101,6 +117,15 @@ TEST(tick, DozerWaitsCountPlusOneTicks) {
     EXPECT_GE(ticks, c.at_least);
     EXPECT_LE(ticks, c.at_most);
   }
+}
+
+TEST(tick, DozerCountsTicksEvenWhenStartedWithTheTimerSignalBlocked) {
+  double ticks = 0;
+  int status = RunDozer("3", &ticks, true);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_GE(ticks, 3.5);
+  EXPECT_LE(ticks, 60);
 }
 
 // A shell on a pseudo-terminal, its output collected until it ends.
