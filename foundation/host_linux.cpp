@@ -60,6 +60,12 @@ bool HostFileTime(std::FILE* file, HostDateTime* time) {
   return true;
 }
 
+bool HostSameFile(const char* a, const char* b) {
+  struct stat sa {}, sb {};
+  if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return false;
+  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 HostTimeOfDay HostLocalTime() {
   timeval now{};
   gettimeofday(&now, nullptr);

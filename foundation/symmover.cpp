@@ -3,6 +3,7 @@
 
 #include "foundation/console.h"
 #include "foundation/halt.h"
+#include "foundation/host.h"
 #include "foundation/qurenv.h"
 #include "foundation/textout.h"
 #include "foundation/util.h"
@@ -34,11 +35,16 @@ struct LineIn {
 // One run of the mover: the files it reads and writes. Every stop closes what it has created,
 // so those files keep what was written into them.
 class Mover {
+  // Another spelling of a path, or a link, names the same file: creating the one would empty the other.
+  static bool Same(const std::string& x, const std::string& y) {
+    return x == y || HostSameFile(x.c_str(), y.c_str());
+  }
+
  public:
   Mover(const std::string& a, const std::string& b, const std::string& c) {
     // The symbol file may not share a name either: it would be truncated before it is read,
     // or would truncate the input.
-    if (a == b || a == c || b == c) Stop(SymSameNameExit, "error: input and output files cannot be same");
+    if (Same(a, b) || Same(a, c) || Same(b, c)) Stop(SymSameNameExit, "error: input and output files cannot be same");
   }
 
   LineIn Open(const std::string& name) {

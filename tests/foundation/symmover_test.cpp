@@ -119,6 +119,46 @@ TEST_F(symmover_files, DroppedLinesMayBeLong) {
   EXPECT_EQ(Read("back.lts"), "LTS |B|\r\nSYMBOLS\r\n0 i\r\n1 " + std::string(60, 'a') + "\r\nEND_SYMBOLS\r\n");
 }
 
+// A name that is spelt differently but leads to the input must not be created over it.
+TEST_F(symmover_files, AnotherNameOfTheSameFileCountsAsTheSame) {
+  const std::string lts = "LTS |B|\r\nSYMBOLS\r\n1 a\r\nEND_SYMBOLS\r\nENDLTS\r\n";
+  const std::string sym = "SYMBOLS in.lts\r\n1 a\r\n";
+  const std::string in = Write("in.lts", lts);
+  const std::string saved = Write("in.sym", sym);
+  fs::create_symlink(in, Path("link.lts"));
+  fs::create_hard_link(in, Path("hard.lts"));
+  const std::string dotted = (dir_ / "." / "in.lts").string();
+  const std::string dotted_sym = (dir_ / "." / "in.sym").string();
+  // x.lts exists only where a case says so: two names of a file that is not there yet are not compared.
+  struct Case { const char* what; bool out; std::string a, b, c; bool x_exists; };
+  const Case cases[] = {
+      {"new file by ./", true, in, dotted, Path("x.sym"), false},
+      {"new file by a symbolic link", true, in, Path("link.lts"), Path("x.sym"), false},
+      {"new file by a hard link", true, in, Path("hard.lts"), Path("x.sym"), false},
+      {"symbol file by ./", true, in, Path("x.lts"), dotted, false},
+      {"new file and symbol file", true, in, Path("x.lts"), (dir_ / "." / "x.lts").string(), true},
+      {"moving in, new file by ./", false, saved, in, dotted, false},
+      {"moving in, new file over the symbol file", false, saved, in, dotted_sym, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(Path("x.lts"));
+    if (c.x_exists) Write("x.lts", "");
+    test::Halted h = test::RunToHalt([&] {
+      if (c.out) {
+        MoveSymbolsOut(c.a, c.b, c.c);
+      } else {
+        MoveSymbolsIn(c.a, c.b, c.c);
+      }
+    });
+    EXPECT_EQ(h.exit_code, SymSameNameExit);
+    EXPECT_EQ(h.lines, std::vector<std::string>{"error: input and output files cannot be same"});
+    EXPECT_EQ(Read("in.lts"), lts);
+    EXPECT_EQ(Read("in.sym"), sym);
+    EXPECT_FALSE(fs::exists(Path("x.sym")));
+  }
+}
+
 TEST_F(symmover_files, FileThatCannotBeCreatedOrWrittenStops) {
   std::string in = Write("in.lts", "LTS |B|\r\n");
   std::string nowhere = Path("no/such/dir/out.lts");
