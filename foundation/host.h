@@ -1,6 +1,7 @@
 // foundation/host.h
 // What the toolset needs from the operating system, in the toolset's terms: the free heap,
-// a file's time of last change, whether two names lead to one file, and the local time of day. Only host_linux.cpp talks to the system.
+// a file's time of last change, whether two names lead to one file, and the local time of day.
+// Only host_linux.cpp talks to the system.
 #pragma once
 #include <cstdint>
 #include <cstdio>
