@@ -97,8 +97,10 @@ void pretty_newline(pretty_file file) {
   end_line(file);
   write(file, g.pretty_prefix);
   g.pretty_force = false;
-  if (g.pretty_indent > 0) write(file, std::string(static_cast<std::size_t>(g.pretty_indent), ' '));
-  g.pretty_column = static_cast<int>(g.pretty_prefix.size()) + g.pretty_indent;
+  // A negative indent writes no blanks and counts as none, so the line still ends before column 78.
+  const int blanks = g.pretty_indent > 0 ? g.pretty_indent : 0;
+  write(file, std::string(static_cast<std::size_t>(blanks), ' '));
+  g.pretty_column = static_cast<int>(g.pretty_prefix.size()) + blanks;
   g.pretty_line_indent = g.pretty_indent;
   g.pretty_last_mark = LineStartMark;
 }

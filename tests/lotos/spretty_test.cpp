@@ -98,6 +98,20 @@ TEST(spretty, CloseWithAForcedLineStartKeepsTheWordOnTheLine) {
   EXPECT_EQ(out, "\n(\n   a )\nb");
 }
 
+// Closes without opens take the indent below 0: such lines start at column 0 and wrap as any other.
+TEST(spretty, NegativeIndentStartsLinesAtTheMargin) {
+  const std::string w(9, 'w');
+  const std::string out = Output([&] {
+    pretty_reset_empty(pretty_stdout);
+    pretty_word_close(pretty_stdout, "a ");  // indent -3, below the line's 0: the next word starts a line
+    for (int i = 0; i < 8; ++i) pretty_word(pretty_stdout, w + " ");
+  });
+  // Seven words take 69 columns; the eighth would end in column 79.
+  std::string line = w;
+  for (int i = 1; i < 7; ++i) line += " " + w;
+  EXPECT_EQ(out, "\na\n" + line + "\n" + w);
+}
+
 TEST(spretty, FilesGetCrLfLineEnds) {
   const std::string path = test::ScratchFile("pretty.txt", "");
   TextOut out;
