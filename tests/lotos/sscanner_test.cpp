@@ -56,6 +56,9 @@ TEST_F(sscanner, Tokens) {
       {"1_000", {"66 1_000 =1000"}},
       {"12ab", {"67 12AB"}},
       {"12_", {"66 12 =12", "18"}},
+      {"12__ 1_a", {"66 12 =12", "18", "18", "67 1_A"}},
+      // A text full at 59 letters takes one underscore and gives it back; the second was never taken.
+      {std::string(59, 'q') + "__", {"68 " + std::string(59, 'Q'), "18", "18"}},
       {"32000 70000", {"66 32000 =32000", "66 70000 =70000"}},  // no wrap at 65536
       {"99999999999", {"66 99999999999 =" + std::to_string(TokenValueOverflow)}},
       {"behaviour Behaviour BEHAVIOR", {"32", "32", "32"}},
@@ -64,9 +67,13 @@ TEST_F(sscanner, Tokens) {
       {"Stop sTOP i", {"62", "62", "46"}},
       {"(* a (* b *) c *) STOP", {"62"}},
       {"x(*c*)y", {"68 X", "68 Y"}},
+      {"(*) stop *) x", {"68 X"}},  // "(*)" opens a comment and does not close it
+      {"(**) x", {"68 X"}},
+      {"(* it's *) x", {"68 X"}},   // a quote inside a comment starts no string
       {"*)", {"67 *", "3"}},
       {"'it''s' '' ''''", {"69 it's =6", "69  =9", "69 ' =14"}},
       {"'(* no comment *)'", {"69 (* no comment *) =17"}},
+      {"'" + std::string(70, 'x') + "'", {"69 " + std::string(60, 'x') + " =71"}},  // cut text, whole value
       {"[> [ > |[ ||] |a", {"14", "13", "67 >", "19", "20", "16", "70", "68 A"}},
       {"=> ==> < -> = >> <= + ***", {"10", "67 ==>", "67 <", "5", "9", "11", "67 <=", "67 +", "67 ***"}},
       {":= : [] ]| ] ||| ! ( ) , ; ?", {"7", "6", "15", "17", "16", "21", "1", "2", "3", "4", "8", "12"}},
@@ -137,12 +144,19 @@ TEST_F(sscanner, Errors) {
   std::string many;
   for (int i = 0; i < 32768; ++i) many += "i\n";
   const std::string lines = test::ScratchFile("lines.lot", many);
+  const std::string far = test::ScratchFile("far.lot", "(* open\na\na\na\na\na\na\na\n");
+  const std::string doubled = test::ScratchFile("doubled.lot", "x 'ab''\n");
   struct Case { std::string file; Lines want; };
   const Case cases[] = {
       {comment,
        {"*** " + comment + " : 2", "  >    stop (* a (* b *)", Blanks(12) + "!", "  > endproc", "  > ", "    !",
         "  * file ended before comment"}},
+      // The end of the file is more than five lines below the comment start: a second header.
+      {far,
+       {"*** " + far + " : 1", "  > (* open", "    !", "  * " + far + " : 9", "  > ", "    !",
+        "  * file ended before comment"}},
       {string, {"*** " + string + " : 1", "  > s := 'abc", Blanks(9) + "!   !", "  * string constant too long"}},
+      {doubled, {"*** " + doubled + " : 1", "  > x 'ab''", Blanks(6) + "!    !", "  * string constant too long"}},
       {wide,
        {"*** " + wide + " : 2", "  > " + std::string(127, 'x') + " ", Blanks(130) + "!", "  * file line too long"}},
       {raw, {"*** " + raw + " : 2", "  > stop", Blanks(130) + "!", "  * file line too long"}},
