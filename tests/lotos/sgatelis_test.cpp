@@ -66,6 +66,26 @@ TEST_F(sgatelis, OnlyCellsNewlyTakenFromTheHeapAreCounted) {
   EXPECT_EQ(NamesOf(reuse), "i i i i i i i");
 }
 
+// Freeing puts each cell, first to last, in front of the free list, so the last cell comes back first;
+// a cell taken again is a new list cell and gets a new serial.
+TEST_F(sgatelis, FreedCellsComeBackLastFirstWithNewSerials) {
+  gate_list list = ListOf("a b c");
+  const gate_list_record* first = list;
+  const gate_list_record* second = list->next;
+  const gate_list_record* third = list->next->next;
+  const std::uint32_t newest = third->serial > first->serial ? third->serial : first->serial;
+  gate_list_free(list);
+  gate_list again = nullptr;
+  gate_list_add(again, gate_add("d"));
+  EXPECT_EQ(again, third);
+  EXPECT_GT(again->serial, newest);
+  gate_list_add(again, gate_add("e"));
+  EXPECT_EQ(again, second);
+  gate_list_add(again, gate_add("f"));
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(NamesOf(again), "f e d");
+}
+
 TEST_F(sgatelis, ListsCarryDistinctCreationSerials) {
   gate_list first = ListOf("a");
   gate_list second = ListOf("a");
