@@ -76,6 +76,13 @@ TEST_F(serror, Listings) {
        },
        {"*** " + f + " : 12", "  >    g; r ]", Blanks(7) + "!", "  * " + f + " : 11",
         "  > process q [g] : noexit :=", "    !"}},
+      {"a flushed marker line leaves one blank behind",
+       [&] {
+         mark_error_position(f, 10, 4, '!');
+         mark_error_position(f, 12, 0, '!');
+       },
+       {"*** " + f + " : 10", "  >    over two lines *)", Blanks(7) + "!", "  > process q [g] : noexit :=",
+        "  >    g; r ]", Blanks(5)}},
       {"line past the end of the file", [&] { mark_error_position(f, 23, 1, '!'); },
        {"*** " + f + " : 23", "  > ", "    !"}},
       {"no file name, line 0, column 0",
