@@ -1,6 +1,7 @@
 // lotos/sgatelis.cpp
 #include "lotos/sgatelis.h"
 
+#include <limits>
 #include <string>
 
 #include "foundation/halt.h"
@@ -28,6 +29,8 @@ gate_list NewCell(gate_id gate) {
   gate_list cell = g.cells.Get();
   if (from_heap) CountAllocation(g.kind);
   cell->gate = gate;
+  // A wrapped serial would give two lists one identity.
+  sgatelis_Check(g.last_serial == std::numeric_limits<std::uint32_t>::max(), "too many gate list cells made");
   cell->serial = ++g.last_serial;
   return cell;
 }
