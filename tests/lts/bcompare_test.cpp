@@ -236,6 +236,52 @@ TEST_F(bcompare, DivergenceDifferencesCountUnlessIgnored) {
   }
 }
 
+// Pairs are taken breadth first and the children of a pass are met in label order, so the difference
+// reported is the one nearest the root, and the leftmost of those.
+TEST_F(bcompare, FirstDifferenceInWalkOrder) {
+  struct Case {
+    const char* name;
+    std::vector<int> divergent_in_second;
+    const char* trace;
+  };
+  const Case cases[] = {
+      {"shallower before deeper", {5, 6}, "     b d "},    // 6 lies under a, but deeper
+      {"smaller label of one pass", {2, 3}, "     a "},
+      {"earlier pass first", {4, 5}, "     a c "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const std::vector<std::string> symbols = {"a", "b", "c", "d", "e"};
+    Ag a(symbols);
+    a.Arc(1, 2, "a").Arc(1, 3, "b").Arc(2, 4, "c").Arc(4, 6, "e").Arc(3, 5, "d");
+    Ag b(symbols);
+    b.Arc(1, 2, "a").Arc(1, 3, "b").Arc(2, 4, "c").Arc(4, 6, "e").Arc(3, 5, "d");
+    for (int id : c.divergent_in_second) b.Div(id);
+    Outcome r = Compare(a, b);
+    EXPECT_FALSE(r.equivalent);
+    EXPECT_EQ(r.lines, Join(kOpening, {"", "- Divergence trace is different:", c.trace,
+                                        "  is a divergence trace of B but not of A"}));
+  }
+}
+
+// A pair is compared each time an arc reaches it and once more when it is taken from the queue. The
+// queued pair keeps the arc that first reached it; its children hang below the pair's last record,
+// so their trace runs through the arc that reached the pair last.
+TEST_F(bcompare, PairReachedTwiceIsComparedEachTime) {
+  Ag a({"a", "b", "c"});
+  a.Arc(1, 2, "a").Arc(1, 2, "b").Arc(2, 3, "c");
+  Ag b({"a", "b", "c"});
+  b.Arc(1, 2, "a").Arc(1, 2, "b").Arc(2, 3, "c").Div(2).Div(3);
+  Outcome r = Compare(a, b, true, false);
+  EXPECT_TRUE(r.equivalent);
+  std::vector<std::string> want = kOpening;
+  for (const char* trace : {"     a ", "     b ", "     a ", "     b c ", "     b c "}) {
+    want = Join(want, {"", "- Divergence trace is different:", trace, "  is a divergence trace of B but not of A"});
+  }
+  EXPECT_EQ(r.lines, want);
+}
+
 TEST_F(bcompare, RootStability) {
   auto graphs = [] {
     Ag a({"a", "b"}, true);
