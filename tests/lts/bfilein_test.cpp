@@ -198,6 +198,36 @@ TEST_F(bfilein, ReadAg2GivesEqualSymbolsEqualLabels) {
   EXPECT_EQ(SetSize(s), 3);
 }
 
+// The symbols only the second file has go after the first graph's highest label, up to the last label.
+TEST_F(bfilein, MergedSymbolsStopAtTheLastLabel) {
+  struct Case {
+    int first_symbols;
+    bool fits;
+  };
+  for (const Case c : {Case{MaxLabel - 1, true}, Case{MaxLabel, false}}) {
+    SCOPED_TRACE(c.first_symbols);
+    SetUp();
+    LtsGraph* first = CreateLTS();
+    for (int l = 1; l <= c.first_symbols; ++l) (*first->SymbolTable)[l] = std::to_string(l);
+    first->SymbolCount = static_cast<std::int16_t>(c.first_symbols);
+    LtsGraph* second = CreateLTS();
+    (*second->SymbolTable)[1] = "1";
+    (*second->SymbolTable)[2] = "new";
+    second->SymbolCount = 2;
+    if (c.fits) {
+      EXPECT_EQ(test::CaptureLines([&] { MergeSymbols(second, first); }),
+                Lines{"Warning: symbol new in second ag not found in the first ag"});
+      EXPECT_EQ(MapLabel(1), 1);
+      EXPECT_EQ(MapLabel(2), MaxLabel);
+      EXPECT_EQ((*second->SymbolTable)[MaxLabel], "new");
+    } else {
+      test::Halted h = test::RunToHalt([&] { MergeSymbols(second, first); });
+      EXPECT_EQ(h.exit_code, 0);
+      EXPECT_EQ(h.lines, Lines{"qurtest io-error: more than 1000 labels in the merged symbol table"});
+    }
+  }
+}
+
 TEST_F(bfilein, ReadAg2RefusesALabelWithoutSymbol) {
   const std::string head = "NODE_COUNT |2|\nARC_COUNT |1|\nROOT |1|\nROOT_STABLE |TRUE|\n";
   const std::string first_path = test::WriteScratchFile("first.ag", Ag(head, "1 a\n", "1 2 1\n", ""));
