@@ -124,6 +124,28 @@ TEST_F(bfileout, ConsoleLinesAndNameWithoutDot) {
   EXPECT_EQ(HeaderPart(test::ReadWholeFile("out.LTS")), "FILE |out|\r\nROOT |1|\r\nHISTORY |qurtest in out|\r\n");
 }
 
+TEST_F(bfileout, ExtensionIsAddedOnlyToANameWithoutAnyDot) {
+  std::filesystem::create_directories("dir.d");
+  struct Case {
+    const char* name;
+    const char* file;
+    bool ag_output;
+  };
+  const Case cases[] = {
+      {"plain", "plain.LTS", true},  // AG output gets ".LTS" too
+      {"..\\out", "..\\out", false},
+      {"dir.d/out", "dir.d/out", false},  // a dot in the directory part counts
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FileHeader* h = Header({{"FILE", "x"}, {"ROOT", "1"}});
+    test::CaptureLines([&] { WriteLTSFile(TwoNodes(), "in", c.name, h, c.ag_output); });
+    const std::string head = HeaderPart(test::ReadWholeFile(c.file));
+    EXPECT_EQ(head.substr(0, head.find("\r\n")), std::string("FILE |") + c.name + "|");
+    EXPECT_NE(head.find(std::string("HISTORY |qurtest in ") + c.name + "|\r\n"), std::string::npos);
+  }
+}
+
 TEST_F(bfileout, Failures) {
   test::Halted h = test::RunToHalt([] { WriteLTSFile(TwoNodes(), "in", "out.lts", Header({{"LTS", "B"}}), false); });
   EXPECT_EQ(h.lines.back(), "qurtest io-error: ROOT not found");
