@@ -105,6 +105,11 @@ TEST_F(bfilein, ReadLtsFailures) {
       // Nodes come only from arcs and from the single-root case: moving the root fails first.
       {"two nodes and no arcs", Lts("NODE_COUNT |2|\nARC_COUNT |0|\nROOT |1|\n", ""),
        "error in module bfilesup: RootNode equal to nil pointer"},
+      // A count that is no number reads as 0 and shows only when the graph is checked.
+      {"NODE_COUNT not a number", Lts("NODE_COUNT |two|\nARC_COUNT |1|\nROOT |1|\n", "1 2 1\n"),
+       "qurtest io-error: invalid node count"},
+      {"ROOT not a number", Lts("NODE_COUNT |2|\nARC_COUNT |1|\nROOT |-1|\n", "1 2 1\n"),
+       "error in module bfilesup: ChangeNodeListRoot : node pointer nil"},
       {"label beyond the labels", Lts("NODE_COUNT |2|\nARC_COUNT |1|\nROOT |1|\n", "1 2 1001\n"),
        "error in module bfilesup: Label 1001 out of range in Add_Arc"},
   };
