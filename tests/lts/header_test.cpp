@@ -9,6 +9,7 @@
 #include "foundation/fileread.h"
 #include "foundation/qurenv.h"
 #include "foundation/textout.h"
+#include "tests/support/scratch_file.h"
 
 namespace qur {
 namespace {
@@ -90,7 +91,7 @@ TEST_F(header, WriteThenReadKeepsA255CharacterValue) {
   FileHeader* h = NewHeader();
   InsertHeaderEntry(h, "LTS", "B");
   InsertHeaderEntry(h, "FILE", value);
-  const std::string path = "header_test_out.lts";
+  const std::string path = test::ScratchPath("out.lts");
   TextOut out;
   ASSERT_TRUE(out.Open(path));
   WriteHeader(out, h);
