@@ -73,7 +73,7 @@ void StrToLongCode(std::string_view text, std::int32_t& value, std::int16_t& cod
       too_large = v > std::numeric_limits<std::int32_t>::max();
     }
   }
-  qurenv_Check(too_large, "number too large: " + std::string(text));
+  if (too_large) qurenv_Check(true, "number too large: " + std::string(text));  // built only on failure
   value = static_cast<std::int32_t>(v);
 }
 

@@ -24,7 +24,8 @@ struct State {
 State g;
 
 gate_list NewCell(gate_id gate) {
-  sgatelis_Check(gate < 0 || gate > NoGate, "gate id out of range in gate list: " + IntToStr(gate));
+  // The message is built only when the check fails.
+  if (gate < 0 || gate > NoGate) sgatelis_Check(true, "gate id out of range in gate list: " + IntToStr(gate));
   bool from_heap = g.cells.WillGrow();  // only new storage counts in the statistics
   gate_list cell = g.cells.Get();
   if (from_heap) CountAllocation(g.kind);

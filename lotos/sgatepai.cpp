@@ -37,7 +37,10 @@ gate_pair_list gpl_cell_new(gate_id from, gate_id to, gate_pair_list next) {
 }
 
 void CheckIndex(gpl_index index) {
-  sgatepai_Check(index < 1 || index > MaxGplIndex, "relabelling index out of range: " + IntToStr(index));
+  // The message is built only when the check fails.
+  if (index < 1 || index > MaxGplIndex) {
+    sgatepai_Check(true, "relabelling index out of range: " + IntToStr(index));
+  }
 }
 
 void gpl_insert(gate_pair_list& list, gate_id from, gate_id to) {

@@ -66,7 +66,8 @@ gate_id gate_lookup(std::string_view text) {
 }
 
 const std::string& gate_name(gate_id id) {
-  sgates_Check(id < 0 || id > MaxGate, "gate id out of range in gate_name: " + IntToStr(id));
+  // The message is built only when the check fails.
+  if (id < 0 || id > MaxGate) sgates_Check(true, "gate id out of range in gate_name: " + IntToStr(id));
   return g.table[id];
 }
 

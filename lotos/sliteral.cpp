@@ -53,7 +53,10 @@ literal_id literal_add(std::string_view text) {
 }
 
 const std::string& literal_name(literal_id id) {
-  sliteral_Check(id < FirstLiteralId || id > LastLiteralId, "literal id out of range: " + IntToStr(id));
+  // The message is built only when the check fails.
+  if (id < FirstLiteralId || id > LastLiteralId) {
+    sliteral_Check(true, "literal id out of range: " + IntToStr(id));
+  }
   return g.table[id - FirstLiteralId];
 }
 

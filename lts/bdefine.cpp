@@ -158,9 +158,10 @@ void RemoveNodeArcs(LtsGraph* graph, LtsNode* node) {
   while (node->InArcs != nullptr) RemoveArc(graph, node->InArcs, node->InArcs->Source);
 }
 
-// The counts are 16-bit: a node takes at most 32767 arcs each way, as in a file.
+// The counts are 16-bit: a node takes at most 32767 arcs each way, as in a file. The message is
+// built only when the check fails, as every arc passes here.
 void LinkOutArc(LtsArc* arc, LtsNode* node) {
-  bdefine_Check(node->OutCount == INT16_MAX, "Too many out-arcs of node " + IntToStr(node->Id));
+  if (node->OutCount == INT16_MAX) bdefine_Check(true, "Too many out-arcs of node " + IntToStr(node->Id));
   arc->Source = node;
   ++node->OutCount;
   LinkSorted<&LtsArc::NextOut>(node->OutArcs, arc);
@@ -174,7 +175,7 @@ void UnlinkOutArc(LtsArc* arc, LtsNode* node) {
 }
 
 void LinkInArc(LtsArc* arc, LtsNode* node) {
-  bdefine_Check(node->InCount == INT16_MAX, "Too many in-arcs of node " + IntToStr(node->Id));
+  if (node->InCount == INT16_MAX) bdefine_Check(true, "Too many in-arcs of node " + IntToStr(node->Id));
   arc->Target = node;
   ++node->InCount;
   LinkSorted<&LtsArc::NextIn>(node->InArcs, arc);
