@@ -1,0 +1,34 @@
+// lotos/lotos.cpp
+#include "lotos/lotos.h"
+
+#include "lotos/fileinpu.h"
+#include "lotos/serror.h"
+#include "lotos/sgatelis.h"
+#include "lotos/sgatepai.h"
+#include "lotos/sgates.h"
+#include "lotos/sinput.h"
+#include "lotos/sliteral.h"
+#include "lotos/spretty.h"
+#include "lotos/sscanner.h"
+#include "lotos/stokens.h"
+#include "lotos/stypes.h"
+#include "lts/lts.h"
+
+namespace qur {
+
+void lotos_Init() {
+  lts_Init();
+  stypes_Init();
+  spretty_Init();
+  sliteral_Init();
+  stokens_Init();
+  sinput_Init();
+  fileinpu_Init();
+  serror_Init();
+  sscanner_Init();
+  sgates_Init();
+  sgatelis_Init();
+  sgatepai_Init();
+}
+
+}  // namespace qur
