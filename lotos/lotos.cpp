@@ -3,6 +3,7 @@
 
 #include "lotos/fileinpu.h"
 #include "lotos/serror.h"
+#include "lotos/sfileid.h"
 #include "lotos/sgatelis.h"
 #include "lotos/sgatepai.h"
 #include "lotos/sgates.h"
@@ -29,6 +30,7 @@ void lotos_Init() {
   sgates_Init();
   sgatelis_Init();
   sgatepai_Init();
+  sfileid_Init();
 }
 
 }  // namespace qur
