@@ -2,6 +2,7 @@
 #include "lotos/lotos.h"
 
 #include "lotos/fileinpu.h"
+#include "lotos/sdatat.h"
 #include "lotos/serror.h"
 #include "lotos/sfileid.h"
 #include "lotos/sgatelis.h"
@@ -13,6 +14,8 @@
 #include "lotos/sscanner.h"
 #include "lotos/stokens.h"
 #include "lotos/stypes.h"
+#include "lotos/svalcons.h"
+#include "lotos/svalexpr.h"
 #include "lts/lts.h"
 
 namespace qur {
@@ -31,6 +34,9 @@ void lotos_Init() {
   sgatelis_Init();
   sgatepai_Init();
   sfileid_Init();
+  svalexpr_Init();
+  svalcons_Init();
+  sdatat_Init();
 }
 
 }  // namespace qur
