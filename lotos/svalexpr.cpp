@@ -69,6 +69,15 @@ void ReleaseOperands(vexpr frame) {
   frame_release(frame->operand3);
 }
 
+// Keys are stored in 16 bits but admitted only within the value range, so nothing wraps on the way.
+void CheckKey(const vexpr_key& key) {
+  if (key.sort < MinValue || key.sort > MaxValue || key.card < CardNotSet || key.card > MaxValue ||
+      key.value < MinValue || key.value > MaxValue) {
+    svalexpr_Check(true, "key beyond -32000..32000: sort " + IntToStr(key.sort) + ", card " + IntToStr(key.card) +
+                             ", value " + IntToStr(key.value));
+  }
+}
+
 void Recycle(vexpr frame) {
   svalexpr_Check(frame->count == 0, "frame released more often than held");
   if (--frame->count != 0) return;
@@ -113,6 +122,7 @@ bool vexpr_equal(vexpr a, vexpr b) {
 
 vexpr vexpr_intern(const vexpr_key& key) {
   svalexpr_Check(g.heads.empty(), "vhash not initialized");
+  CheckKey(key);
   const int h = vexpr_hash(key);
   vexpr found = g.heads[h];
   while (found != nullptr && !vexpr_equal(key, static_cast<const vexpr_key&>(*found))) found = found->link;
@@ -131,6 +141,7 @@ vexpr vexpr_intern(const vexpr_key& key) {
 
 void vexpr_replace(vexpr frame, const vexpr_key& key) {
   const vexpr_key fresh = key;  // the key may be read from the frame that is about to change
+  CheckKey(fresh);
   HoldOperands(fresh);          // before the release, so an operand in both keys stays alive
   ReleaseOperands(frame);
   static_cast<vexpr_key&>(*frame) = fresh;
@@ -139,8 +150,8 @@ void vexpr_replace(vexpr frame, const vexpr_key& key) {
 }
 
 void vexpr_set_sort(vexpr frame, int sort, int card) {
-  if (sort < MinValue || sort > MaxValue || card < MinValue || card > MaxValue) {
-    svalexpr_Check(true, "sort " + IntToStr(sort) + " or card " + IntToStr(card) + " beyond -32000..32000");
+  if (sort < MinValue || sort > MaxValue || card < CardNotSet || card > MaxValue) {
+    svalexpr_Check(true, "sort " + IntToStr(sort) + " or card " + IntToStr(card) + " out of range");
   }
   vexpr_key key = *frame;
   key.sort = static_cast<std::int16_t>(sort);

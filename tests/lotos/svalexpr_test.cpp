@@ -78,6 +78,28 @@ TEST_F(svalexpr, ConstantsBeyondTheValueRangeHalt) {
   }
 }
 
+TEST_F(svalexpr, FieldsBeyondTheirRangeHalt) {
+  struct Case { const char* what; void (*change)(vexpr); };
+  const Case cases[] = {
+      {"value", [](vexpr f) { vexpr_set_value(f, 32001); }},
+      {"sort", [](vexpr f) { vexpr_set_sort(f, -32001, 0); }},
+      {"card", [](vexpr f) { vexpr_set_sort(f, 3, -2); }},
+      {"name", [](vexpr f) { vexpr_set_name(f, 1001); }},
+      {"key", [](vexpr f) {
+         vexpr_key key = *f;
+         key.value = 32500;  // fits the field, but not the value range
+         vexpr_replace(f, key);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    vexpr frame = vexpr_undefined();
+    Halted h = test::RunToHalt([&] { c.change(frame); });
+    ASSERT_EQ(h.lines.size(), 1u);
+    EXPECT_EQ(h.lines[0].rfind("error in module svalexpr: ", 0), 0u);
+  }
+}
+
 TEST_F(svalexpr, EveryNonConstantTakesTheNextSerial) {
   vexpr a = vexpr_undefined();
   vexpr b = vexpr_undefined();
