@@ -11,6 +11,7 @@
 #include "lotos/sinput.h"
 #include "lotos/sliteral.h"
 #include "lotos/spretty.h"
+#include "lotos/ssymbols.h"
 #include "lotos/sscanner.h"
 #include "lotos/stokens.h"
 #include "lotos/stypes.h"
@@ -37,6 +38,7 @@ void lotos_Init() {
   svalexpr_Init();
   svalcons_Init();
   sdatat_Init();
+  ssymbols_Init();
 }
 
 }  // namespace qur

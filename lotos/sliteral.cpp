@@ -30,7 +30,6 @@ void sliteral_Check(bool failed, std::string_view message) {
 }
 
 literal_id literal_lookup(std::string_view text) {
-  // The query is upper-cased but the stored texts are not: only texts stored in capitals are found.
   const std::string key = UpperStr(text);
   for (int id = FirstLiteralId; id < g.next_free; ++id) {
     if (g.table[id - FirstLiteralId] == key) return static_cast<literal_id>(id);
@@ -48,7 +47,9 @@ literal_id literal_add(std::string_view text) {
     ConsoleLine("Error: too many string literals. Limit = " + IntToStr(LastLiteralId));
     HaltProgram(0);
   }
-  g.table[g.next_free - FirstLiteralId] = std::string(text);
+  // Stored in capitals, as the lookup compares in capitals: a text with small letters must find
+  // its entry again instead of taking a new id each time.
+  g.table[g.next_free - FirstLiteralId] = UpperStr(text);
   return static_cast<literal_id>(g.next_free++);
 }
 

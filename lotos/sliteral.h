@@ -19,7 +19,7 @@ void sliteral_Init();
 void sliteral_Check(bool failed, std::string_view message);
 
 // Identifiers
-literal_id literal_add(std::string_view text);     // the id, made when the text is new
+literal_id literal_add(std::string_view text);     // the id, made (in capitals) when the text is new
 literal_id literal_lookup(std::string_view text);  // the id, or NoLiteral; adds nothing
 const std::string& literal_name(literal_id id);    // the stored text of an id FirstLiteralId..LastLiteralId
 

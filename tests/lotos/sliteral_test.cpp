@@ -26,15 +26,16 @@ TEST_F(sliteral, IdsAreGivenInOrderAndFoundAgain) {
   EXPECT_EQ(literal_lookup(""), 1005);
 }
 
-TEST_F(sliteral, QueriesAreUpperCasedButStoredTextsAreNot) {
+TEST_F(sliteral, TextsAreStoredAndFoundInCapitals) {
   EXPECT_EQ(literal_add("MAX"), 1002);
   EXPECT_EQ(literal_lookup("max"), 1002);
   EXPECT_EQ(literal_add("MaX"), 1002);
-  // A text with lower-case letters is stored as it is and never found again.
+  // A text with small letters is stored in capitals and found again, not stored twice.
   EXPECT_EQ(literal_add("in_lts"), 1003);
-  EXPECT_EQ(literal_name(1003), "in_lts");
-  EXPECT_EQ(literal_add("in_lts"), 1004);
-  EXPECT_EQ(literal_lookup("in_lts"), NoLiteral);
+  EXPECT_EQ(literal_name(1003), "IN_LTS");
+  EXPECT_EQ(literal_add("in_lts"), 1003);
+  EXPECT_EQ(literal_lookup("In_Lts"), 1003);
+  EXPECT_EQ(literal_add("other"), 1004);
 }
 
 TEST_F(sliteral, LengthLimitComesBeforeTheLookup) {
