@@ -13,6 +13,7 @@
 #include "lts/bdefine.h"
 #include "lts/blts2ag.h"
 #include "lts/bminimiz.h"
+#include "lts/lts.h"
 
 namespace qur {
 namespace {
@@ -97,13 +98,7 @@ LtsGraph* MakeLts(int states, int family) {
 }
 
 void InitAll() {
-  memstat_Init();
-  ips_unit_Init();
-  baccset_Init();
-  bdefine_Init();
-  blts2ag_Init();
-  bminimiz_Init();
-  bag2lts_Init();
+  lts_Init();
 }
 
 enum class Stop { kAg, kMinimal, kLts };

@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace qur {
@@ -16,6 +17,26 @@ struct ProgramHalt {
 [[noreturn]] void HaltProgram(int exit_code);
 // "error in module " + module + ": " + message, exit code 0.
 [[noreturn]] void ModuleHalt(std::string_view module, std::string_view message);
+
+// The message of a module check: a fixed text, or a callable that builds it and is called only
+// when the check fails, so that checks on every arc, number or name cost nothing while they pass.
+class CheckMessage {
+ public:
+  CheckMessage(const char* text) : text_(text) {}
+  CheckMessage(std::string_view text) : text_(text) {}
+  CheckMessage(const std::string& text) : text_(text) {}
+  template <class Build>
+    requires std::is_invocable_r_v<std::string, const Build&>
+  CheckMessage(const Build& build)
+      : build_(&build), call_([](const void* b) { return std::string((*static_cast<const Build*>(b))()); }) {}
+
+  std::string Text() const { return call_ != nullptr ? call_(build_) : std::string(text_); }
+
+ private:
+  std::string_view text_;
+  const void* build_ = nullptr;
+  std::string (*call_)(const void* build) = nullptr;
+};
 
 // The path by which the program was started (argv[0]); empty until RunProgram sets it.
 const std::string& ProgramPath();

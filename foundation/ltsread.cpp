@@ -4,7 +4,6 @@
 #include "foundation/console.h"
 #include "foundation/fileread.h"
 #include "foundation/util.h"
-#include "lts/header.h"
 
 namespace qur {
 namespace {
@@ -86,14 +85,14 @@ void ReadHeaderLine(std::FILE* file, std::string& key, std::string& value, bool&
   stop = missing_delimiter;
 }
 
-bool ReadHeader(std::FILE* file, FileHeader* header) {
+bool ReadHeader(std::FILE* file, const HeaderEntrySink& sink) {
   ReadNextLine(file);
   std::string key, value;
   bool ok = false, stop = false;
   for (;;) {
     ReadHeaderLine(file, key, value, ok, stop);
     if (stop) return ok;
-    InsertHeaderEntry(header, key, value);
+    sink(key, value);
   }
 }
 

@@ -1,25 +1,27 @@
 // foundation/ltsread.h
-// Reads the header and the body of an LTS file on top of the tokenizer: header entries go into a
-// FileHeader in file order, symbol and arc lines go to procedures of the caller, node lines are skipped.
-// Builds nothing itself; keeps only the two procedures for the duration of ReadLTSBody.
+// Reads the header and the body of an LTS file on top of the tokenizer: header entries go to a sink
+// of the caller in file order, symbol and arc lines go to procedures of the caller, node lines are
+// skipped. Builds nothing itself; keeps only the two procedures for the duration of ReadLTSBody.
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace qur {
 
-struct FileHeader;
-
 using LtsArcProc = void (*)(std::int16_t source, std::int16_t target, std::int16_t label);
 using LtsSymbolProc = void (*)(std::int16_t number, const std::string& text);
 using LtsLabelMap = std::int16_t (*)(std::int16_t label);
+// Takes one header entry; the header list supplies the usual one (HeaderListSink), which keeps the
+// reader free of the graph folder above it.
+using HeaderEntrySink = std::function<void(const std::string& key, const std::string& value)>;
 
 void ltsread_Init();
 
 // Header
 // TRUE when the header ended with END_HEADER. Call right after opening the file and ResetLineCount.
-bool ReadHeader(std::FILE* file, FileHeader* header);
+bool ReadHeader(std::FILE* file, const HeaderEntrySink& sink);
 void ReadHeaderLine(std::FILE* file, std::string& key, std::string& value, bool& ok, bool& stop);
 
 // Body

@@ -34,8 +34,8 @@ std::string TwoDigits(char separator, int value) {
 
 void qurenv_Init() { g = State{}; }
 
-void qurenv_Check(bool failed, std::string_view message) {
-  if (failed) ModuleHalt("qurenv", message);
+void qurenv_Check(bool failed, CheckMessage message) {
+  if (failed) ModuleHalt("qurenv", message.Text());
 }
 
 int FileOpenMode() { return g.open_mode; }
@@ -73,7 +73,7 @@ void StrToLongCode(std::string_view text, std::int32_t& value, std::int16_t& cod
       too_large = v > std::numeric_limits<std::int32_t>::max();
     }
   }
-  if (too_large) qurenv_Check(true, "number too large: " + std::string(text));  // built only on failure
+  qurenv_Check(too_large, [&] { return "number too large: " + std::string(text); });
   value = static_cast<std::int32_t>(v);
 }
 

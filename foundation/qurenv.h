@@ -9,12 +9,14 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/halt.h"
+
 namespace qur {
 
 inline constexpr int ReadOnlyFileMode = 0;
 
 void qurenv_Init();  // open mode := read-only
-void qurenv_Check(bool failed, std::string_view message);
+void qurenv_Check(bool failed, CheckMessage message);
 
 // Open mode of input files
 int FileOpenMode();

@@ -1,10 +1,10 @@
 // illustrator/illustrator.cpp
 #include "illustrator/illustrator.h"
 
-#include "lts/lts.h"
+#include "windows/windows.h"
 
 namespace qur {
 
-void illustrator_Init() { lts_Init(); }
+void illustrator_Init() { windows_Init(); }
 
 }  // namespace qur

@@ -1,5 +1,6 @@
 // illustrator/illustrator.h
-// Start-up of the illustrator folder: the lts folder first, then every module here after those it uses.
+// Start-up of the illustrator folder: the windows folder (and so lts) first, then every module
+// here after those it uses.
 #pragma once
 
 namespace qur {

@@ -17,12 +17,12 @@
 #include "lotos/stypes.h"
 #include "lotos/svalcons.h"
 #include "lotos/svalexpr.h"
-#include "lts/lts.h"
+#include "windows/windows.h"
 
 namespace qur {
 
 void lotos_Init() {
-  lts_Init();
+  windows_Init();
   stypes_Init();
   spretty_Init();
   sliteral_Init();

@@ -24,8 +24,7 @@ struct State {
 State g;
 
 gate_list NewCell(gate_id gate) {
-  // The message is built only when the check fails.
-  if (gate < 0 || gate > NoGate) sgatelis_Check(true, "gate id out of range in gate list: " + IntToStr(gate));
+  sgatelis_Check(gate < 0 || gate > NoGate, [&] { return "gate id out of range in gate list: " + IntToStr(gate); });
   bool from_heap = g.cells.WillGrow();  // only new storage counts in the statistics
   gate_list cell = g.cells.Get();
   if (from_heap) CountAllocation(g.kind);
@@ -47,8 +46,8 @@ void sgatelis_Init() {
   g.kind = RegisterRecordType("gate_list", GateListCellBytes);
 }
 
-void sgatelis_Check(bool failed, std::string_view message) {
-  if (failed) ModuleHalt("sgatelist", message);
+void sgatelis_Check(bool failed, CheckMessage message) {
+  if (failed) ModuleHalt("sgatelist", message.Text());
 }
 
 void gate_list_add(gate_list& list, gate_id gate) {

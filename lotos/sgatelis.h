@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "foundation/halt.h"
 #include "lotos/sgates.h"
 #include "lotos/spretty.h"
 #include "lts/ips_unit.h"
@@ -20,7 +21,7 @@ using gate_list = gate_list_record*;  // the first cell; nil is the empty list
 using gate_set = IpsSet;
 
 void sgatelis_Init();
-void sgatelis_Check(bool failed, std::string_view message);
+void sgatelis_Check(bool failed, CheckMessage message);
 
 // Lists
 void gate_list_add(gate_list& list, gate_id gate);  // new cell in front

@@ -37,10 +37,7 @@ gate_pair_list gpl_cell_new(gate_id from, gate_id to, gate_pair_list next) {
 }
 
 void CheckIndex(gpl_index index) {
-  // The message is built only when the check fails.
-  if (index < 1 || index > MaxGplIndex) {
-    sgatepai_Check(true, "relabelling index out of range: " + IntToStr(index));
-  }
+  sgatepai_Check(index < 1 || index > MaxGplIndex, [&] { return "relabelling index out of range: " + IntToStr(index); });
 }
 
 void gpl_insert(gate_pair_list& list, gate_id from, gate_id to) {
@@ -76,8 +73,8 @@ void sgatepai_Init() {
   gpl_identity = gpl_intern(nullptr);
 }
 
-void sgatepai_Check(bool failed, std::string_view message) {
-  if (failed) ModuleHalt("sgatepair", message);
+void sgatepai_Check(bool failed, CheckMessage message) {
+  if (failed) ModuleHalt("sgatepair", message.Text());
 }
 
 gate_pair_list gpl_allocate(gate_list source, gate_list target) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "foundation/halt.h"
 #include "lotos/sgatelis.h"
 
 namespace qur {
@@ -22,7 +23,7 @@ inline constexpr int MaxGplIndex = 251;
 extern gpl_index gpl_identity;  // the empty list, interned first (1)
 
 void sgatepai_Init();
-void sgatepai_Check(bool failed, std::string_view message);
+void sgatepai_Check(bool failed, CheckMessage message);
 
 // Building and interning
 gate_pair_list gpl_allocate(gate_list source, gate_list target);  // i-th source gate to i-th target gate

@@ -40,8 +40,8 @@ void sgates_Init() {
   gate_error = gate_add("$error");
 }
 
-void sgates_Check(bool failed, std::string_view message) {
-  if (failed) ModuleHalt("sgates", message);
+void sgates_Check(bool failed, CheckMessage message) {
+  if (failed) ModuleHalt("sgates", message.Text());
 }
 
 gate_id gate_add(std::string_view text) {
@@ -66,8 +66,7 @@ gate_id gate_lookup(std::string_view text) {
 }
 
 const std::string& gate_name(gate_id id) {
-  // The message is built only when the check fails.
-  if (id < 0 || id > MaxGate) sgates_Check(true, "gate id out of range in gate_name: " + IntToStr(id));
+  sgates_Check(id < 0 || id > MaxGate, [&] { return "gate id out of range in gate_name: " + IntToStr(id); });
   return g.table[id];
 }
 

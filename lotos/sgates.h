@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/halt.h"
+
 namespace qur {
 
 using gate_id = std::int16_t;
@@ -21,7 +23,7 @@ extern gate_id gate_catastrophe;
 extern gate_id gate_error;
 
 void sgates_Init();
-void sgates_Check(bool failed, std::string_view message);
+void sgates_Check(bool failed, CheckMessage message);
 
 // Table
 gate_id gate_add(std::string_view text);     // lower-cases, enters the name when new

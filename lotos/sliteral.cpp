@@ -25,8 +25,8 @@ void sliteral_Init() {
   g = State{};
 }
 
-void sliteral_Check(bool failed, std::string_view message) {
-  if (failed) ModuleHalt("sliteral", message);
+void sliteral_Check(bool failed, CheckMessage message) {
+  if (failed) ModuleHalt("sliteral", message.Text());
 }
 
 literal_id literal_lookup(std::string_view text) {
@@ -54,10 +54,7 @@ literal_id literal_add(std::string_view text) {
 }
 
 const std::string& literal_name(literal_id id) {
-  // The message is built only when the check fails.
-  if (id < FirstLiteralId || id > LastLiteralId) {
-    sliteral_Check(true, "literal id out of range: " + IntToStr(id));
-  }
+  sliteral_Check(id < FirstLiteralId || id > LastLiteralId, [&] { return "literal id out of range: " + IntToStr(id); });
   return g.table[id - FirstLiteralId];
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/halt.h"
+
 namespace qur {
 
 using literal_id = std::int16_t;
@@ -16,7 +18,7 @@ inline constexpr literal_id NoLiteral = 1253;  // a record without a name
 inline constexpr int MaxLiteralLength = 40;
 
 void sliteral_Init();
-void sliteral_Check(bool failed, std::string_view message);
+void sliteral_Check(bool failed, CheckMessage message);
 
 // Identifiers
 literal_id literal_add(std::string_view text);     // the id, made (in capitals) when the text is new

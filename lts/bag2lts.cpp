@@ -58,6 +58,7 @@ void PlaceNewState(LtsGraph* graph, LtsNode* state, LtsArc* invisible) {
 void bag2lts_Init() { g = State{}; }
 
 void bag2lts_Check(bool failed, std::string_view message) {
+  // "bagl2lts" is the name these messages have always carried; scripts match it as it is.
   if (failed) ModuleHalt("bagl2lts", message);
 }
 

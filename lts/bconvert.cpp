@@ -2,22 +2,10 @@
 #include "lts/bconvert.h"
 
 #include "foundation/console.h"
-#include "foundation/fileread.h"
-#include "foundation/ltsread.h"
-#include "foundation/memstat.h"
 #include "foundation/qurenv.h"
 #include "foundation/util.h"
-#include "lts/baccset.h"
-#include "lts/bag2lts.h"
-#include "lts/bagread.h"
-#include "lts/bdefine.h"
 #include "lts/bfilein.h"
 #include "lts/bfileout.h"
-#include "lts/bfilesup.h"
-#include "lts/blts2ag.h"
-#include "lts/bminimiz.h"
-#include "lts/header.h"
-#include "lts/ips_unit.h"
 #include "lts/param.h"
 
 namespace qur {
@@ -32,22 +20,6 @@ std::string ElapsedTimeLine(std::int32_t start_ms, std::int32_t now_ms) {
 }
 
 int RunConversion(const Conversion& c) {
-  qurenv_Init();
-  memstat_Init();
-  fileread_Init();
-  header_Init();
-  ips_unit_Init();
-  baccset_Init();
-  bdefine_Init();
-  ltsread_Init();
-  bfilesup_Init();
-  bagread_Init();
-  bfilein_Init();
-  bfileout_Init();
-  blts2ag_Init();
-  bminimiz_Init();
-  bag2lts_Init();
-  param_Init();
   Banner(c.title);
   ParamFiles(c.in_ext, c.out_ext);
   const std::int32_t start = TimeMs();

@@ -20,7 +20,7 @@ struct Conversion {
   bool ag_output;
 };
 
-// Runs the modules' initialisations and the whole conversion; returns the exit code.
+// Runs the whole conversion on modules already started; returns the exit code.
 int RunConversion(const Conversion& conversion);
 
 // "   Total time used for processing = " and the seconds since the start time; a run that passes

@@ -57,8 +57,8 @@ void UnlinkFrom(LtsArc*& head, LtsArc* arc) {
 
 void bdefine_Init() { g = State{}; }
 
-void bdefine_Check(bool failed, std::string_view message) {
-  if (failed) ModuleHalt("bdefine", message);
+void bdefine_Check(bool failed, CheckMessage message) {
+  if (failed) ModuleHalt("bdefine", message.Text());
 }
 
 // Graphs
@@ -158,10 +158,9 @@ void RemoveNodeArcs(LtsGraph* graph, LtsNode* node) {
   while (node->InArcs != nullptr) RemoveArc(graph, node->InArcs, node->InArcs->Source);
 }
 
-// The counts are 16-bit: a node takes at most 32767 arcs each way, as in a file. The message is
-// built only when the check fails, as every arc passes here.
+// The counts are 16-bit: a node takes at most 32767 arcs each way, as in a file.
 void LinkOutArc(LtsArc* arc, LtsNode* node) {
-  if (node->OutCount == INT16_MAX) bdefine_Check(true, "Too many out-arcs of node " + IntToStr(node->Id));
+  bdefine_Check(node->OutCount == INT16_MAX, [&] { return "Too many out-arcs of node " + IntToStr(node->Id); });
   arc->Source = node;
   ++node->OutCount;
   LinkSorted<&LtsArc::NextOut>(node->OutArcs, arc);
@@ -175,7 +174,7 @@ void UnlinkOutArc(LtsArc* arc, LtsNode* node) {
 }
 
 void LinkInArc(LtsArc* arc, LtsNode* node) {
-  if (node->InCount == INT16_MAX) bdefine_Check(true, "Too many in-arcs of node " + IntToStr(node->Id));
+  bdefine_Check(node->InCount == INT16_MAX, [&] { return "Too many in-arcs of node " + IntToStr(node->Id); });
   arc->Target = node;
   ++node->InCount;
   LinkSorted<&LtsArc::NextIn>(node->InArcs, arc);

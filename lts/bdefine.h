@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/halt.h"
 #include "lts/baccset.h"
 #include "lts/ips_unit.h"
 
@@ -74,7 +75,7 @@ struct LtsArc {
 };
 
 void bdefine_Init();
-void bdefine_Check(bool failed, std::string_view message);
+void bdefine_Check(bool failed, CheckMessage message);
 
 // Graphs
 LtsGraph* CreateLTS();

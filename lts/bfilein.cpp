@@ -45,7 +45,7 @@ InputFile OpenAndReadHeader(LtsGraph*& graph, const std::string& name, FileHeade
   InputFile file = OpenInputFile(name);
   IOError(file == nullptr, "could not open file " + name);
   header = NewHeader();
-  IOError(!ReadHeader(file.get(), header), header_error);
+  IOError(!ReadHeader(file.get(), HeaderListSink(header)), header_error);
   GetHeaderCounts(header, counts.nodes, counts.arcs, counts.root);
   AddSingleRootNode(header, graph, counts.nodes, counts.arcs, counts.root);
   return file;

@@ -31,8 +31,8 @@ bool SetOutside(IpsSet set, int lo, int hi) {
 
 void bfilesup_Init() { g = State{}; }
 
-void bfilesup_Check(bool failed, std::string_view message) {
-  if (failed) ModuleHalt("bfilesup", message);
+void bfilesup_Check(bool failed, CheckMessage message) {
+  if (failed) ModuleHalt("bfilesup", message.Text());
 }
 
 void SetCurrentGraph(LtsGraph* graph) { g.current = graph; }
@@ -61,20 +61,17 @@ void Add_Arc(std::int16_t source, std::int16_t target, std::int16_t label) {
   bfilesup_Check(IdOutOfRange(source), "Source node id out of range in Add_Arc");
   bfilesup_Check(IdOutOfRange(target), "Target node id out of range in Add_Arc");
   // Labels index the symbol table everywhere downstream.
-  // Messages that name a number are built only when the check fails: this runs for every arc.
-  if (LabelOutOfRange(label)) bfilesup_Check(true, "Label " + IntToStr(label) + " out of range in Add_Arc");
+  bfilesup_Check(LabelOutOfRange(label), [&] { return "Label " + IntToStr(label) + " out of range in Add_Arc"; });
   LtsGraph* graph = g.current;
   if ((*graph->NodeTable)[source] == nullptr) InsertNode(graph, source);
   if ((*graph->NodeTable)[target] == nullptr) InsertNode(graph, target);
   LtsNode* from = (*graph->NodeTable)[source];
   LtsNode* to = (*graph->NodeTable)[target];
   // A node counts its arcs in 16 bits.
-  if (from->OutCount == INT16_MAX) {
-    bfilesup_Check(true, "Too many out-arcs of node " + IntToStr(source) + " in Add_Arc");
-  }
-  if (to->InCount == INT16_MAX) {
-    bfilesup_Check(true, "Too many in-arcs of node " + IntToStr(target) + " in Add_Arc");
-  }
+  bfilesup_Check(from->OutCount == INT16_MAX,
+                 [&] { return "Too many out-arcs of node " + IntToStr(source) + " in Add_Arc"; });
+  bfilesup_Check(to->InCount == INT16_MAX,
+                 [&] { return "Too many in-arcs of node " + IntToStr(target) + " in Add_Arc"; });
   InsertArc(graph, from, to, label);
 }
 

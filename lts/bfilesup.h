@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/halt.h"
 #include "lts/ips_unit.h"
 
 namespace qur {
@@ -15,7 +16,7 @@ struct LtsGraph;
 struct AccNode;
 
 void bfilesup_Init();
-void bfilesup_Check(bool failed, std::string_view message);
+void bfilesup_Check(bool failed, CheckMessage message);
 
 // Graph
 void SetCurrentGraph(LtsGraph* graph);

@@ -89,6 +89,10 @@ void InsertHeaderEntry(FileHeader* header, std::string_view key, std::string_vie
   header->Cursor->Next = entry;
 }
 
+HeaderEntrySink HeaderListSink(FileHeader* header) {
+  return [header](const std::string& key, const std::string& value) { InsertHeaderEntry(header, key, value); };
+}
+
 void DeleteHeaderEntry(FileHeader* header) {
   HeaderEntry* selected = Selected(header);
   if (selected == nullptr) return;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/ltsread.h"
+
 namespace qur {
 
 class TextOut;
@@ -36,6 +38,8 @@ void RenameHeaderEntry(FileHeader* header, std::string_view key, std::string_vie
 void InsertHeaderEntry(FileHeader* header, std::string_view key, std::string_view value);
 // The entry after the deleted one is selected, or the new last entry when it was the last.
 void DeleteHeaderEntry(FileHeader* header);
+// Appends what ReadHeader hands on to the header, in file order.
+HeaderEntrySink HeaderListSink(FileHeader* header);
 // One line per entry, key + " |" + value + "|", then "END_HEADER".
 void WriteHeader(TextOut& out, const FileHeader* header);
 

@@ -3,6 +3,7 @@
 #include "foundation/halt.h"
 #include "lts/bconvert.h"
 #include "lts/bminimiz.h"
+#include "lts/lts.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ qur::LtsGraph* AgToNormalizedAg(qur::LtsGraph* ag) {
 }
 
 int Convert(int, char**) {
+  qur::lts_Init();
   return qur::RunConversion(
       {"AG to normalized AG Converter", "AG", "AGM", qur::InputKind::Ag, AgToNormalizedAg, true});
 }

@@ -3,6 +3,7 @@
 #include "foundation/halt.h"
 #include "lts/bag2lts.h"
 #include "lts/bconvert.h"
+#include "lts/lts.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ qur::LtsGraph* ConvertAgToLts(qur::LtsGraph* ag) {
 }
 
 int Convert(int, char**) {
+  qur::lts_Init();
   return qur::RunConversion({"AG to LTS Converter", "AG", "LTS", qur::InputKind::Ag, ConvertAgToLts, false});
 }
 

@@ -4,20 +4,11 @@
 #include <string>
 
 #include "foundation/console.h"
-#include "foundation/fileread.h"
 #include "foundation/halt.h"
-#include "foundation/ltsread.h"
-#include "foundation/memstat.h"
-#include "foundation/qurenv.h"
 #include "foundation/util.h"
-#include "lts/baccset.h"
-#include "lts/bagread.h"
 #include "lts/bcompare.h"
-#include "lts/bdefine.h"
 #include "lts/bfilein.h"
-#include "lts/bfilesup.h"
-#include "lts/header.h"
-#include "lts/ips_unit.h"
+#include "lts/lts.h"
 #include "lts/param.h"
 
 namespace qur {
@@ -28,19 +19,7 @@ constexpr int ExitDifferent = 1;
 constexpr int ExitHalted = 2;  // usage, io-error, module check; the parameter module keeps its 10
 
 int Compare(int, char**) {
-  qurenv_Init();
-  memstat_Init();
-  fileread_Init();
-  ltsread_Init();
-  header_Init();
-  ips_unit_Init();
-  baccset_Init();
-  bdefine_Init();
-  bfilesup_Init();
-  bagread_Init();
-  bfilein_Init();
-  param_Init();
-  bcompare_Init();
+  lts_Init();
   Banner("Normalized AG Comparator");
   ParamCompareOptions("AGM");
   const std::string first_name = ParamInfile();

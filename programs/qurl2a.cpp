@@ -3,6 +3,7 @@
 #include "foundation/halt.h"
 #include "lts/bconvert.h"
 #include "lts/blts2ag.h"
+#include "lts/lts.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ qur::LtsGraph* ConvertLtsToAg(qur::LtsGraph* lts) {
 }
 
 int Convert(int, char**) {
+  qur::lts_Init();
   return qur::RunConversion({"LTS to AG Converter", "LTS", "AG", qur::InputKind::Lts, ConvertLtsToAg, true});
 }
 

@@ -4,6 +4,7 @@
 #include "lts/bconvert.h"
 #include "lts/blts2ag.h"
 #include "lts/bminimiz.h"
+#include "lts/lts.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ qur::LtsGraph* LtsToNormalizedAg(qur::LtsGraph* lts) {
 }
 
 int Convert(int, char**) {
+  qur::lts_Init();
   return qur::RunConversion(
       {"LTS to normalized AG Converter", "LTS", "AGM", qur::InputKind::Lts, LtsToNormalizedAg, true});
 }

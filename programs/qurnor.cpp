@@ -5,6 +5,7 @@
 #include "lts/bconvert.h"
 #include "lts/blts2ag.h"
 #include "lts/bminimiz.h"
+#include "lts/lts.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ qur::LtsGraph* NormalizeLts(qur::LtsGraph* lts) {
 }
 
 int Normalize(int, char**) {
+  qur::lts_Init();
   return qur::RunConversion({"LTS Normalizer", "LTS", "LTS", qur::InputKind::Lts, NormalizeLts, false});
 }
 

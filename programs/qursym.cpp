@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/console.h"
+#include "foundation/foundation.h"
 #include "foundation/halt.h"
 #include "foundation/qurenv.h"
 #include "foundation/symmover.h"
@@ -18,7 +19,7 @@ namespace {
 }
 
 int Qursym(int argc, char** argv) {
-  qur::qurenv_Init();
+  qur::foundation_Init();
   qur::Banner("LTS/AG Symbols Mover");
   if (argc != 4) SymUsage();
   const std::string first = argv[1], second = argv[2], third = argv[3];

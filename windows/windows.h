@@ -1,5 +1,6 @@
 // windows/windows.h
-// Start-up of the windows folder: the lts folder first, then every module here after those it uses.
+// Start-up of the windows folder: the lts folder first, then every module here after those it
+// uses. The folder stands below the LOTOS tools and the illustrator, whose Windows forms call it.
 #pragma once
 
 namespace qur {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/foundation.h"
 #include "foundation/qurenv.h"
 #include "tests/support/halt_capture.h"
 
@@ -17,7 +18,7 @@ using Lines = std::vector<std::string>;
 
 class fileread : public ::testing::Test {
  protected:
-  void SetUp() override { fileread_Init(); }
+  void SetUp() override { foundation_Init(); }
   void TearDown() override {
     if (f_ != nullptr) std::fclose(f_);
   }

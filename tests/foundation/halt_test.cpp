@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <string>
+#include <vector>
 
 #include "foundation/console.h"
 #include "foundation/halt.h"
@@ -15,6 +17,25 @@ TEST(halt, ModuleHaltWritesOneLineAndExitsZero) {
   EXPECT_EQ(h.exit_code, 0);
   ASSERT_EQ(h.lines.size(), 1u);
   EXPECT_EQ(h.lines[0], "error in module bdefine: Node pointer invalid in DisposeNode");
+}
+
+TEST(halt, CheckMessageIsBuiltOnlyWhenTheCheckFails) {
+  int builds = 0;
+  auto check = [](bool failed, CheckMessage message) {
+    if (failed) ModuleHalt("qurenv", message.Text());
+  };
+  check(false, [&] { ++builds; return std::string("never"); });
+  EXPECT_EQ(builds, 0);
+  test::Halted h = test::RunToHalt([&] {
+    check(true, [&] {
+      ++builds;
+      return "number too large: " + std::to_string(7);
+    });
+  });
+  EXPECT_EQ(builds, 1);
+  EXPECT_EQ(h.lines, (std::vector<std::string>{"error in module qurenv: number too large: 7"}));
+  const std::string text = "fixed";
+  EXPECT_EQ(test::RunToHalt([&] { check(true, text); }).lines[0], "error in module qurenv: fixed");
 }
 
 TEST(halt, RunProgramReturnsHaltCodeAndTurnsBadAllocIntoMemoryHalt) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "foundation/fileread.h"
+#include "foundation/foundation.h"
 #include "foundation/qurenv.h"
-#include "lts/header.h"
 #include "tests/support/halt_capture.h"
 #include "tests/support/scratch_file.h"
 
@@ -36,9 +36,7 @@ void CollectSymbol(std::int16_t n, const std::string& text) {
 class ltsread : public ::testing::Test {
  protected:
   void SetUp() override {
-    fileread_Init();
-    ltsread_Init();
-    header_Init();
+    foundation_Init();
   }
 
   // Opens the text as a file, positioned as a reader leaves it after opening.
@@ -53,17 +51,16 @@ class ltsread : public ::testing::Test {
     g_read = &r;
     InputFile f = Open("ROOT |1|\nEND_HEADER\n" + text);
     r.console = test::CaptureLines([&] {
-      FileHeader* h = NewHeader();
-      EXPECT_TRUE(ReadHeader(f.get(), h));
+      Lines header;
+      EXPECT_TRUE(ReadHeader(f.get(), Collect(header)));
       r.ok = ReadLTSBody(f.get(), CollectArc, CollectSymbol);
     });
     return r;
   }
 
-  static Lines Entries(const FileHeader* h) {
-    Lines out;
-    for (const HeaderEntry* e = h->Head.Next; e != nullptr; e = e->Next) out.push_back(e->Key + "=" + e->Value);
-    return out;
+  // Keeps the entries as "key=value", in the order the reader hands them on.
+  static HeaderEntrySink Collect(Lines& entries) {
+    return [&entries](const std::string& key, const std::string& value) { entries.push_back(key + "=" + value); };
   }
 };
 
@@ -76,12 +73,12 @@ TEST_F(ltsread, HeaderEntriesAreNotTiedToLines) {
       "NOTE |one\n"
       "two|  ROOT\t/7/\n"
       "END_HEADER rest is not read\n");
-  FileHeader* h = NewHeader();
+  Lines h;
   bool ok = false;
-  Lines console = test::CaptureLines([&] { ok = ReadHeader(f.get(), h); });
+  Lines console = test::CaptureLines([&] { ok = ReadHeader(f.get(), Collect(h)); });
   EXPECT_TRUE(ok);
   EXPECT_TRUE(console.empty());
-  EXPECT_EQ(Entries(h), (Lines{"LTS=B", "FILE=a b", "HISTORY=x|y", "NOTE=one two", "ROOT=7"}));
+  EXPECT_EQ(h, (Lines{"LTS=B", "FILE=a b", "HISTORY=x|y", "NOTE=one two", "ROOT=7"}));
 }
 
 TEST_F(ltsread, HeaderFailures) {
@@ -101,9 +98,9 @@ TEST_F(ltsread, HeaderFailures) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     InputFile f = Open(c.text);
-    FileHeader* h = NewHeader();
+    Lines h;
     bool ok = true;
-    Lines console = test::CaptureLines([&] { ok = ReadHeader(f.get(), h); });
+    Lines console = test::CaptureLines([&] { ok = ReadHeader(f.get(), Collect(h)); });
     EXPECT_FALSE(ok);
     EXPECT_EQ(console, c.console);
   }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "foundation/foundation.h"
 #include "tests/support/halt_capture.h"
 
 namespace qur {
@@ -12,7 +13,7 @@ namespace {
 
 class memstat : public ::testing::Test {
  protected:
-  void SetUp() override { memstat_Init(); }
+  void SetUp() override { foundation_Init(); }
 };
 
 TEST_F(memstat, RegisterFindAndCount) {

@@ -22,21 +22,14 @@
 #include "lts/bfilesup.h"
 #include "lts/header.h"
 #include "lts/ips_unit.h"
+#include "lts/lts.h"
 
 namespace {
 
 using namespace qur;
 
 void InitModules() {
-  ips_unit_Init();
-  baccset_Init();
-  bdefine_Init();
-  header_Init();
-  fileread_Init();
-  ltsread_Init();
-  bfilesup_Init();
-  bagread_Init();
-  bfilein_Init();
+  lts_Init();
 }
 
 using Reader = void (*)(LtsGraph*&, const std::string&, FileHeader*&);

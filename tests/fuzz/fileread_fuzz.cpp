@@ -11,6 +11,7 @@
 #include "foundation/halt.h"
 #include "foundation/util.h"
 #include "lts/header.h"
+#include "lts/lts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace qur;
@@ -20,8 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::rewind(f);
   std::string console;
   ConsoleCaptureTo(&console);
-  fileread_Init();
-  header_Init();
+  lts_Init();
   FileHeader* header = NewHeader();
   try {
     ResetLineCount();

@@ -10,6 +10,7 @@
 
 #include "foundation/console.h"
 #include "foundation/halt.h"
+#include "lotos/lotos.h"
 #include "lotos/serror.h"
 #include "lotos/sscanner.h"
 #include "lotos/stokens.h"
@@ -20,9 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   std::string console;
   ConsoleCaptureTo(&console);
-  stokens_Init();
-  serror_Init();
-  sscanner_Init();
+  lotos_Init();
   try {
     open_source(name);
     next_token();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/memstat.h"
+#include "lotos/lotos.h"
 #include "lotos/sgatelis.h"
 #include "lotos/sgatepai.h"
 #include "lotos/sgates.h"
@@ -17,11 +18,7 @@ namespace qur::test {
 
 // The modules in program order; then the gates a..f get the ids 5..10, so names sort as ids do.
 inline void InitGates() {
-  memstat_Init();
-  ips_unit_Init();
-  sgates_Init();
-  sgatelis_Init();
-  sgatepai_Init();
+  lotos_Init();
   for (const char* name : {"a", "b", "c", "d", "e", "f"}) gate_add(name);
 }
 

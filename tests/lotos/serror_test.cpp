@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lotos/lotos.h"
 #include "tests/lotos/scratch_file.h"
 #include "tests/support/halt_capture.h"
 
@@ -18,7 +19,7 @@ using test::Blanks;
 
 class serror : public ::testing::Test {
  protected:
-  void SetUp() override { serror_Init(); }
+  void SetUp() override { lotos_Init(); }
   const std::string spec = test::DataFile("spec.lot");
 };
 

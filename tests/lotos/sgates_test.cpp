@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "foundation/memstat.h"
+#include "lotos/lotos.h"
 #include "tests/support/halt_capture.h"
 
 namespace qur {
@@ -14,8 +14,7 @@ namespace {
 class sgates : public ::testing::Test {
  protected:
   void SetUp() override {
-    memstat_Init();
-    sgates_Init();
+    lotos_Init();
   }
 };
 

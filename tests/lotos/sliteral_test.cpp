@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "lotos/lotos.h"
 #include "tests/support/halt_capture.h"
 
 namespace qur {
@@ -12,7 +13,7 @@ namespace {
 
 class sliteral : public ::testing::Test {
  protected:
-  void SetUp() override { sliteral_Init(); }
+  void SetUp() override { lotos_Init(); }
 };
 
 TEST_F(sliteral, IdsAreGivenInOrderAndFoundAgain) {

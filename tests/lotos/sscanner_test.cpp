@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "lotos/lotos.h"
 #include "lotos/serror.h"
 #include "lotos/stokens.h"
 #include "tests/lotos/scratch_file.h"
@@ -28,11 +29,7 @@ std::string Describe(token_code t) {
 
 class sscanner : public ::testing::Test {
  protected:
-  void SetUp() override {
-    stokens_Init();
-    serror_Init();
-    sscanner_Init();
-  }
+  void SetUp() override { lotos_Init(); }
   // Opens the file and describes its tokens up to the end of the file.
   static Lines Scan(const std::string& file) {
     Lines tokens;

@@ -5,12 +5,14 @@
 
 #include <string>
 
+#include "lotos/lotos.h"
+
 namespace qur {
 namespace {
 
 class stokens : public ::testing::Test {
  protected:
-  void SetUp() override { stokens_Init(); }
+  void SetUp() override { lotos_Init(); }
 };
 
 TEST_F(stokens, Names) {

@@ -19,7 +19,6 @@ class Bag2lts : public test::ModelTest {
  protected:
   void SetUp() override {
     test::ModelTest::SetUp();
-    bag2lts_Init();
   }
 };
 

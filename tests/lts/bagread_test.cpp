@@ -12,6 +12,7 @@
 #include "lts/baccset.h"
 #include "lts/bdefine.h"
 #include "lts/bfilesup.h"
+#include "lts/lts.h"
 #include "tests/support/halt_capture.h"
 #include "tests/support/scratch_file.h"
 
@@ -26,12 +27,7 @@ std::int16_t Plus100(std::int16_t label) { return static_cast<std::int16_t>(labe
 class bagread : public ::testing::Test {
  protected:
   void SetUp() override {
-    ips_unit_Init();
-    baccset_Init();
-    bdefine_Init();
-    fileread_Init();
-    bfilesup_Init();
-    bagread_Init();
+    lts_Init();
     graph_ = CreateLTS();
     SetCurrentGraph(graph_);
   }

@@ -22,6 +22,7 @@
 #include "lts/blts2ag.h"
 #include "lts/bminimiz.h"
 #include "lts/ips_unit.h"
+#include "lts/lts.h"
 #include "tests/support/halt_capture.h"
 
 namespace qur {
@@ -102,14 +103,7 @@ Outcome Compare(const Ag& a, const Ag& b, bool stab = true, bool div = true) {
 class bcompare : public ::testing::Test {
  protected:
   void SetUp() override {
-    memstat_Init();
-    ips_unit_Init();
-    baccset_Init();
-    bdefine_Init();
-    blts2ag_Init();
-    bminimiz_Init();
-    bag2lts_Init();
-    bcompare_Init();
+    lts_Init();
   }
 };
 

@@ -13,6 +13,7 @@
 #include "lts/bdefine.h"
 #include "lts/bfilesup.h"
 #include "lts/header.h"
+#include "lts/lts.h"
 #include "tests/support/halt_capture.h"
 #include "tests/support/scratch_file.h"
 
@@ -25,15 +26,7 @@ class bfilein : public ::testing::Test {
  protected:
   void SetUp() override {
     SetProgramPath("/usr/bin/qurtest");
-    ips_unit_Init();
-    baccset_Init();
-    bdefine_Init();
-    header_Init();
-    fileread_Init();
-    ltsread_Init();
-    bfilesup_Init();
-    bagread_Init();
-    bfilein_Init();
+    lts_Init();
   }
 
   static std::string Lts(const std::string& header, const std::string& arcs, const std::string& symbols = "") {

@@ -16,6 +16,7 @@
 #include "lts/bdefine.h"
 #include "lts/bfilesup.h"
 #include "lts/header.h"
+#include "lts/lts.h"
 #include "tests/support/halt_capture.h"
 #include "tests/support/scratch_file.h"
 
@@ -33,12 +34,7 @@ class bfileout : public ::testing::Test {
  protected:
   void SetUp() override {
     SetProgramPath("/usr/bin/qurtest.exe");
-    ips_unit_Init();
-    baccset_Init();
-    bdefine_Init();
-    header_Init();
-    fileread_Init();
-    ltsread_Init();
+    lts_Init();
     old_dir_ = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(test::ScratchPath("x")).parent_path());
   }
@@ -110,7 +106,7 @@ TEST_F(bfileout, HeaderValuesWithTheDelimiterReadBack) {
   InputFile f = OpenInputFile("out.lts");
   ResetLineCount();
   FileHeader* back = NewHeader();
-  ASSERT_TRUE(ReadHeader(f.get(), back));
+  ASSERT_TRUE(ReadHeader(f.get(), HeaderListSink(back)));
   ASSERT_TRUE(FindHeaderKey(back, "NOTE"));
   EXPECT_EQ(HeaderValue(back), "a|b");
 }

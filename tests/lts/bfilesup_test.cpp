@@ -10,6 +10,7 @@
 #include "foundation/halt.h"
 #include "lts/baccset.h"
 #include "lts/bdefine.h"
+#include "lts/lts.h"
 #include "tests/support/halt_capture.h"
 
 namespace qur {
@@ -19,10 +20,7 @@ class bfilesup : public ::testing::Test {
  protected:
   void SetUp() override {
     SetProgramPath("qurtest");
-    ips_unit_Init();
-    baccset_Init();
-    bdefine_Init();
-    bfilesup_Init();
+    lts_Init();
     graph_ = CreateLTS();
     SetCurrentGraph(graph_);
   }

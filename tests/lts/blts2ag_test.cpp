@@ -21,7 +21,6 @@ class Blts2ag : public test::ModelTest {
  protected:
   void SetUp() override {
     test::ModelTest::SetUp();
-    blts2ag_Init();
   }
 
   // Runs LtsToAg and keeps its console lines.

@@ -20,8 +20,6 @@ class Bminimiz : public test::ModelTest {
  protected:
   void SetUp() override {
     test::ModelTest::SetUp();
-    blts2ag_Init();
-    bminimiz_Init();
   }
 
   // Runs AgToMinimizedAg and returns the progress lines between its framing lines.

@@ -13,17 +13,15 @@
 #include "lts/baccset.h"
 #include "lts/bdefine.h"
 #include "lts/ips_unit.h"
+#include "lts/lts.h"
 
 namespace qur::test {
 
-// Every module of the graph model back at its start state.
+// Every module of the lts folder back at its start state.
 class ModelTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    memstat_Init();
-    ips_unit_Init();
-    baccset_Init();
-    bdefine_Init();
+    lts_Init();
   }
 };
 

@@ -9,6 +9,7 @@
 #include "foundation/fileread.h"
 #include "foundation/qurenv.h"
 #include "foundation/textout.h"
+#include "lts/lts.h"
 #include "tests/support/scratch_file.h"
 
 namespace qur {
@@ -26,7 +27,7 @@ std::string SelectedKey(const FileHeader* h) { return h->Cursor->Next == nullptr
 
 class header : public ::testing::Test {
  protected:
-  void SetUp() override { header_Init(); }
+  void SetUp() override { lts_Init(); }
   void TearDown() override { header_Init(); }
   FileHeader* Filled(const Keys& keys) {
     FileHeader* h = NewHeader();

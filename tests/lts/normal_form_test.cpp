@@ -45,9 +45,6 @@ class NormalForm : public test::ModelTest {
  protected:
   void SetUp() override {
     test::ModelTest::SetUp();
-    blts2ag_Init();
-    bminimiz_Init();
-    bag2lts_Init();
   }
 
   static LtsGraph* MinimalAg(LtsGraph* lts) {

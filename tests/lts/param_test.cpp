@@ -1,4 +1,5 @@
 // tests/lts/param_test.cpp
+#include "lts/lts.h"
 #include "lts/param.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ using Lines = std::vector<std::string>;
 
 class param : public ::testing::Test {
  protected:
-  void SetUp() override { param_Init(); }
+  void SetUp() override { lts_Init(); }
   void TearDown() override {
     SetProgramPath("");
     SetProgramParams({});
