@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/memstat.h"
+#include "lotos/lotos.h"
 #include "lotos/sliteral.h"
 #include "lotos/spretty.h"
 #include "tests/support/halt_capture.h"
@@ -19,11 +20,7 @@ using test::Halted;
 
 class sdatat : public ::testing::Test {
  protected:
-  void SetUp() override {
-    memstat_Init();
-    sliteral_Init();
-    sdatat_Init();
-  }
+  void SetUp() override { lotos_Init(); }
 };
 
 data_table TableOf(const std::vector<int>& values) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/memstat.h"
+#include "lotos/lotos.h"
 #include "lotos/svalcons.h"
 #include "tests/support/halt_capture.h"
 
@@ -16,11 +17,7 @@ using test::Halted;
 
 class svalexpr : public ::testing::Test {
  protected:
-  void SetUp() override {
-    memstat_Init();
-    svalexpr_Init();
-    svalcons_Init();
-  }
+  void SetUp() override { lotos_Init(); }
 };
 
 // The chain its bucket names holds the frame, and the frame's key hashes to that bucket.
