@@ -1,10 +1,16 @@
 // behaviour/behaviour.cpp
 #include "behaviour/behaviour.h"
 
+#include "behaviour/sbehcons.h"
+#include "behaviour/sbehexpr.h"
 #include "lotos/lotos.h"
 
 namespace qur {
 
-void behaviour_Init() { lotos_Init(); }
+void behaviour_Init() {
+  lotos_Init();
+  sbehexpr_Init();
+  sbehcons_Init();
+}
 
 }  // namespace qur

@@ -12,12 +12,11 @@
 #include "lotos/sgatepai.h"
 #include "lotos/sliteral.h"
 #include "lotos/spretty.h"
+#include "lotos/svalexpr.h"
 
 namespace qur {
 
 struct data_record;  // a formal parameter of the symbol tables
-struct vexpr_frame;  // a value expression of the value store
-using vexpr = vexpr_frame*;
 
 enum bexpr_operator : std::uint8_t {
   stop_op = 0,

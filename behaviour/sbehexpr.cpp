@@ -1,0 +1,776 @@
+// behaviour/sbehexpr.cpp
+#include "behaviour/sbehexpr.h"
+
+#include <cstdlib>
+#include <deque>
+#include <limits>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/console.h"
+#include "foundation/halt.h"
+#include "foundation/memstat.h"
+#include "foundation/pool.h"
+#include "foundation/util.h"
+#include "lotos/svalexpr.h"
+
+namespace qur {
+namespace {
+
+// Record sizes as the statistics report them.
+constexpr int OfferRecordBytes = 10;
+constexpr int BexprRecordBytes = 34;
+constexpr int BstackCellBytes = 9;
+constexpr int BhashTableBytes = 8016;
+constexpr int ProcessDefinitionBytes = 23;
+constexpr int HistogramLengths = 20;
+
+// Hash weights
+constexpr std::int32_t W3 = 3, W5 = 5, W7 = 7, W11 = 11, W13 = 13, W17 = 17, WMinus1 = -1, WMinus19 = -19;
+
+// One record kind: its pool and the counters the store keeps of it.
+template <class T>
+struct Kind {
+  Pool<T> pool;
+  int index = 0;            // record-kind index for the statistics
+  std::int32_t heap = 0;    // taken from the heap
+  std::int32_t in_use = 0;  // handed out and not released
+  std::int32_t free = 0;    // on the free list
+
+  T* Take() {
+    if (pool.WillGrow()) {
+      ++heap;
+      CountAllocation(index);
+    } else {
+      --free;
+    }
+    ++in_use;
+    return pool.Get();
+  }
+  void Give(T* record, std::string_view negative_message) {
+    sbehexpr_Check(in_use <= 0, negative_message);
+    --in_use;
+    ++free;
+    pool.Put(record);
+  }
+};
+
+// Candidate lists of equal nodes. The key covers every field that equality compares exactly
+// (references by identity, numbers by value) and nothing it compares by content, since value
+// expressions and gate lists may change content under a node. Each list keeps chain order.
+using CandidateIndex = std::unordered_map<std::uint64_t, std::vector<bexpr>>;
+
+struct State {
+  Kind<offer_record> offers;
+  Kind<bexpr_record> nodes;
+  Kind<bstack_cell> cells;
+  int hash_table_kind = 0;
+  int process_kind = 0;
+  std::deque<process_definition_record> process_store;  // never freed
+  std::vector<bexpr> bhash;                             // empty until bexpr_store_init
+  CandidateIndex table_index;                           // keyed with the bucket: the chains
+  CandidateIndex duplicate_index;                       // keyed without it: the duplicate list
+  bexpr duplicates = nullptr;
+  process_definition_record* processes = nullptr;
+  std::int16_t process_count = 0;
+  std::uint32_t last_node_serial = 0;
+  std::uint32_t last_offer_serial = 0;
+  std::uint32_t last_set_serial = 0;
+  // Looked up by the set's address, never iterated, so its order reaches no output.
+  std::unordered_map<const IpsRecord*, std::uint32_t> set_serials;
+  // Holders of each offer list, by its first record's serial: a list shared by several nodes is
+  // freed with the last of them.
+  std::unordered_map<std::uint32_t, std::int32_t> offer_holders;
+  std::vector<gc_root_marker> root_markers;
+  bool collecting = false;
+  bstack gc_stack = nullptr;
+};
+State g;
+
+std::uint32_t NextSerial(std::uint32_t& last, std::string_view what) {
+  // A wrapped serial would give two objects one identity.
+  sbehexpr_Check(last == std::numeric_limits<std::uint32_t>::max(), what);
+  return ++last;
+}
+
+std::int32_t ReferenceHash(std::uint32_t identity) {
+  return std::abs(static_cast<std::int32_t>(identity) % BhashModulus);
+}
+std::int32_t R(bexpr n) { return n == nullptr ? 0 : ReferenceHash(n->serial); }
+std::int32_t R(vexpr v) { return ReferenceHash(static_cast<std::uint32_t>(frame_of(v))); }
+std::int32_t R(offer_list o) { return o == nullptr ? 0 : ReferenceHash(o->serial); }
+std::int32_t R(gate_list l) { return l == nullptr ? 0 : ReferenceHash(l->serial); }
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+  h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+  return h;
+}
+std::uint64_t Id(bexpr n) { return n == nullptr ? 0 : n->serial; }
+std::uint64_t Id(vexpr v) { return static_cast<std::uint32_t>(frame_of(v)); }
+
+std::uint64_t EqualityKey(const bexpr_record& n) {
+  std::uint64_t h = Mix(0, n.op);
+  switch (n.op) {
+    case action_op:
+      h = Mix(Mix(Mix(h, static_cast<std::uint16_t>(n.gate)), Id(n.continuation)), offer_list_length(n.offers));
+      break;
+    case rename_op: h = Mix(Mix(h, n.relabelling), Id(n.body)); break;
+    case choice_op:
+    case parallel_op:
+    case disable_op:
+    case enable_op: h = Mix(Mix(h, Id(n.left)), Id(n.right)); break;
+    case guard_op: h = Mix(Mix(h, Id(n.condition)), Id(n.body)); break;
+    case local_definition_op: h = Mix(Mix(h, static_cast<std::uint16_t>(n.slot)), Id(n.body)); break;
+    case value_choice_op: h = Mix(Mix(h, Id(n.variable)), Id(n.body)); break;
+    case ranged_sum_op:
+      h = Mix(Mix(Mix(Mix(h, static_cast<std::uint16_t>(n.slot)), static_cast<std::uint16_t>(n.current)),
+                  static_cast<std::uint16_t>(n.high)),
+              Id(n.body));
+      break;
+    case state_node_op: h = Mix(Mix(h, static_cast<std::uint16_t>(n.state_number)), Id(n.body)); break;
+    case lts_node_op: h = Mix(Mix(Mix(h, n.file), static_cast<std::uint16_t>(n.node_number)), Id(n.body)); break;
+    case process_call_op:
+      h = Mix(Mix(Mix(h, static_cast<std::uint16_t>(n.callee)), static_cast<std::uint16_t>(n.caller_number)),
+              static_cast<std::uint16_t>(n.arg_base));
+      break;
+    default: break;
+  }
+  return h;
+}
+std::uint64_t TableKey(const bexpr_record& n, int bucket) { return Mix(EqualityKey(n), static_cast<std::uint64_t>(bucket)); }
+
+void IndexAdd(CandidateIndex& index, std::uint64_t key, bexpr n) { index[key].push_back(n); }
+void IndexRemove(CandidateIndex& index, std::uint64_t key, bexpr n) {
+  auto it = index.find(key);
+  if (it == index.end()) return;
+  std::vector<bexpr>& list = it->second;
+  for (auto p = list.begin(); p != list.end(); ++p) {
+    if (*p == n) {
+      list.erase(p);
+      break;
+    }
+  }
+  if (list.empty()) index.erase(it);
+}
+
+void CheckBucket(int bucket) {
+  if (bucket < 0 || bucket >= BhashSize) sbehexpr_Check(true, "bucket index out of range: " + IntToStr(bucket));
+  sbehexpr_Check(g.bhash.empty(), "bexpr hash table not initialized");
+}
+
+void HoldOffers(offer_list list) {
+  if (list != nullptr) ++g.offer_holders[list->serial];
+}
+void ReleaseOffers(offer_list list) {
+  if (list == nullptr) return;
+  auto it = g.offer_holders.find(list->serial);
+  if (it != g.offer_holders.end() && --it->second > 0) return;
+  if (it != g.offer_holders.end()) g.offer_holders.erase(it);
+  offer_list_free(list);
+}
+
+// Links a node at the head of a bucket whose hash the node already carries.
+void Link(bexpr n) {
+  n->next = g.bhash[static_cast<std::size_t>(n->hash)];
+  g.bhash[static_cast<std::size_t>(n->hash)] = n;
+  IndexAdd(g.table_index, TableKey(*n, n->hash), n);
+}
+
+void PushDuplicate(bexpr n) {
+  n->next = g.duplicates;
+  g.duplicates = n;
+  IndexAdd(g.duplicate_index, EqualityKey(*n), n);
+}
+
+// Every field of the template into the node, links and owner included; the node keeps its identity.
+// An action node gets a copy of the template's offers, made before its own (often the same list)
+// are released; the released list is handed back for the caller to release when it is done.
+offer_list Overwrite(bexpr n, const bexpr_record& templ) {
+  offer_list copy = templ.op == action_op ? offer_list_copy(templ.offers) : nullptr;
+  offer_list old = n->op == action_op ? n->offers : nullptr;
+  std::uint32_t serial = n->serial;
+  *n = templ;
+  n->serial = serial;
+  n->offers = copy;
+  HoldOffers(copy);
+  return old;
+}
+
+void Print(pretty_file out, const std::string& line) {
+  if (out == pretty_stdout) {
+    ConsoleLine(line);
+  } else {
+    out->Line(line);
+  }
+}
+
+void MarkFromStack() {
+  while (!bstack_empty(g.gc_stack)) {
+    bexpr n = bstack_pop(g.gc_stack);
+    if (n == nullptr || n->gc_mark == 0) continue;
+    n->gc_mark = 0;
+    bstack_push(g.gc_stack, bexpr_left(n, false), 0);
+    bstack_push(g.gc_stack, bexpr_right(n, false), 0);
+  }
+}
+
+// The canonical node of a stored node's class, found in the bucket the node carries.
+bexpr Canonical(bexpr n) {
+  bexpr c = bucket_find(n->hash, *n);
+  sbehexpr_Check(c == nullptr, "canonical node not found");
+  return c;
+}
+
+void CanonicaliseNode(bexpr n) {
+  bexpr left = bexpr_left(n, false);
+  bexpr right = bexpr_right(n, false);
+  bexpr new_left = left == nullptr ? nullptr : Canonical(left);
+  bexpr new_right = right == nullptr ? nullptr : Canonical(right);
+  if (new_left == left && new_right == right) return;
+  bexpr_record templ = *n;
+  bexpr_left_update(&templ, new_left);
+  bexpr_right_update(&templ, new_right);
+  bexpr_replace(n, templ);
+}
+
+}  // namespace
+
+void sbehexpr_Init() {
+  g = State{};
+  g.offers.index = RegisterRecordType("expr_offer_record", OfferRecordBytes);
+  g.nodes.index = RegisterRecordType("bexpr_record", BexprRecordBytes);
+  g.cells.index = RegisterRecordType("bexpr_stack", BstackCellBytes);
+  g.hash_table_kind = RegisterRecordType("bexpr_hash_table", BhashTableBytes);
+  g.process_kind = RegisterRecordType("process_definition_record", ProcessDefinitionBytes);
+}
+
+void sbehexpr_Check(bool failed, std::string_view message) {
+  if (!failed) return;
+  ConsoleLine("*** Error in behaviour expression: " + std::string(message));
+  HaltProgram(0);
+}
+
+// Store
+
+void bexpr_store_init() {
+  std::vector<gc_root_marker> markers = std::move(g.root_markers);
+  State fresh;
+  fresh.offers.index = g.offers.index;
+  fresh.nodes.index = g.nodes.index;
+  fresh.cells.index = g.cells.index;
+  fresh.hash_table_kind = g.hash_table_kind;
+  fresh.process_kind = g.process_kind;
+  fresh.root_markers = std::move(markers);
+  g = std::move(fresh);
+  CheckMemory();
+  g.bhash.assign(BhashSize, nullptr);
+  CountAllocation(g.hash_table_kind);
+}
+
+int bexpr_hash(const bexpr_record& n) {
+  std::int32_t s = 0;
+  switch (n.op) {
+    case stop_op: s = 0; break;
+    case error_op: s = 2; break;
+    case catastrophe_op: s = 12; break;
+    case action_op: s = W3 * n.gate + W7 * n.offer_count + W13 * R(n.offers) + W5 * R(n.continuation); break;
+    case rename_op: s = W5 * n.relabelling + W7 * R(n.body); break;
+    case choice_op:
+    case disable_op: s = W7 * R(n.left) + W11 * R(n.right); break;
+    case guard_op: s = W17 * R(n.condition) + W13 * R(n.body); break;
+    case parallel_op:
+      s = W3 * ReferenceHash(gate_set_serial(n.sync_set)) + W5 * R(n.left) + W7 * R(n.right);
+      break;
+    case enable_op: s = W11 * R(n.left) + W13 * R(n.right); break;
+    case local_definition_op:
+      sbehexpr_Check(n.value == nullptr, "nil vexpr");
+      s = W17 * n.slot + W7 * n.var_name + W3 * R(n.value) + W5 * R(n.body);
+      break;
+    case value_choice_op: s = W7 * R(n.variable) + W11 * R(n.body); break;
+    case ranged_sum_op: s = W7 * n.slot + 30 * n.current + W11 * R(n.body); break;
+    case state_node_op: s = WMinus19 * (n.state_number + n.file); break;
+    case lts_node_op: s = WMinus1 * (n.node_number + n.file); break;
+    case process_call_op:
+      s = W17 * n.callee + W3 * R(n.actual_gates) + W17 * n.caller_number + W7 * n.arg_base;
+      break;
+    default: sbehexpr_Check(true, "bad operator in hash code");
+  }
+  return std::abs(s % BhashModulus);
+}
+
+bool bexpr_equal(const bexpr_record& a, const bexpr_record& b) {
+  if (a.op != b.op) return false;
+  switch (a.op) {
+    case stop_op:
+    case error_op:
+    case catastrophe_op: return true;
+    case action_op: {
+      if (a.continuation != b.continuation || a.gate != b.gate) return false;
+      offer_list x = a.offers;
+      offer_list y = b.offers;
+      for (; x != nullptr && y != nullptr; x = x->next, y = y->next) {
+        if (!vexpr_equal(x->value, y->value)) return false;
+      }
+      if (x != nullptr || y != nullptr) return false;
+      return vexpr_equal(a.aux_value_1, b.aux_value_1) && vexpr_equal(a.aux_value_2, b.aux_value_2);
+    }
+    case rename_op: return a.relabelling == b.relabelling && a.body == b.body;
+    case choice_op:
+    case disable_op:
+    case enable_op: return a.left == b.left && a.right == b.right;
+    case guard_op: return a.condition == b.condition && a.body == b.body;
+    case parallel_op: return a.left == b.left && a.right == b.right && gate_set_equal(a.sync_set, b.sync_set);
+    case local_definition_op:
+      sbehexpr_Check(a.value == nullptr || b.value == nullptr, "nil vexpr");
+      return a.slot == b.slot && a.body == b.body && vexpr_equal(a.value, b.value);
+    case value_choice_op: return a.variable == b.variable && a.body == b.body;
+    case ranged_sum_op: return a.slot == b.slot && a.current == b.current && a.high == b.high && a.body == b.body;
+    case state_node_op: return a.state_number == b.state_number && a.body == b.body;
+    case lts_node_op: return a.file == b.file && a.node_number == b.node_number && a.body == b.body;
+    case process_call_op:
+      // arg_base is compared as well as hashed: two calls that differ only there use different slots.
+      return a.callee == b.callee && a.caller_number == b.caller_number && a.arg_base == b.arg_base &&
+             gate_list_equal(a.actual_gates, b.actual_gates);
+    default: sbehexpr_Check(true, "unexpected operator in equality comparison");
+  }
+  return false;
+}
+
+bexpr bexpr_make(const bexpr_record& templ) {
+  int h = bexpr_hash(templ);
+  bexpr n = bucket_find(h, templ);
+  if (n != nullptr) return n;
+  n = g.nodes.Take();
+  *n = templ;
+  n->next = nullptr;
+  n->owner = nullptr;
+  n->serial = NextSerial(g.last_node_serial, "too many behaviour expressions made");
+  n->hash = static_cast<std::int16_t>(h);
+  if (n->op == action_op) HoldOffers(n->offers);
+  Link(n);
+  return n;
+}
+
+std::int32_t bexpr_in_use() { return g.nodes.in_use; }
+
+bexpr bucket_find(int bucket, const bexpr_record& templ) {
+  CheckBucket(bucket);
+  auto it = g.table_index.find(TableKey(templ, bucket));
+  if (it == g.table_index.end()) return nullptr;
+  const std::vector<bexpr>& candidates = it->second;
+  for (auto p = candidates.rbegin(); p != candidates.rend(); ++p) {  // newest first, as in the chain
+    if (bexpr_equal(**p, templ)) return *p;
+  }
+  return nullptr;
+}
+
+void bucket_insert(bexpr node) {
+  sbehexpr_Check(g.bhash.empty(), "bexpr hash table not initialized");
+  node->hash = static_cast<std::int16_t>(bexpr_hash(*node));
+  Link(node);
+}
+
+void bucket_remove(bexpr node) {
+  CheckBucket(node->hash);
+  bexpr* link = &g.bhash[static_cast<std::size_t>(node->hash)];
+  while (*link != nullptr && *link != node) link = &(*link)->next;
+  sbehexpr_Check(*link == nullptr, "bexpr not found");
+  *link = node->next;
+  node->next = nullptr;
+  IndexRemove(g.table_index, TableKey(*node, node->hash), node);
+}
+
+bexpr bucket_head(int bucket) {
+  CheckBucket(bucket);
+  return g.bhash[static_cast<std::size_t>(bucket)];
+}
+
+void bexpr_for_each(const std::function<void(bexpr)>& routine) {
+  for (int b = 0; b < static_cast<int>(g.bhash.size()); ++b) {
+    bexpr n = g.bhash[static_cast<std::size_t>(b)];
+    while (n != nullptr) {
+      bexpr next = n->next;
+      routine(n);
+      n = next;
+    }
+  }
+}
+
+bexpr state_node_lookup(int state_number, int file) {
+  bexpr_record key;
+  key.op = state_node_op;
+  key.state_number = static_cast<std::int16_t>(state_number);
+  key.file = static_cast<std::uint8_t>(file);
+  for (bexpr n = bucket_head(bexpr_hash(key)); n != nullptr; n = n->next) {
+    if (n->op == state_node_op && n->state_number == key.state_number) return n;
+  }
+  return nullptr;
+}
+
+bexpr lts_node_lookup(int node_number, int file) {
+  bexpr_record key;
+  key.op = lts_node_op;
+  key.node_number = static_cast<std::int16_t>(node_number);
+  key.file = static_cast<std::uint8_t>(file);
+  for (bexpr n = bucket_head(bexpr_hash(key)); n != nullptr; n = n->next) {
+    if (n->op == lts_node_op && n->node_number == key.node_number) return n;
+  }
+  return nullptr;
+}
+
+void bexpr_free(bexpr node) {
+  if (node->op == action_op) ReleaseOffers(node->offers);
+  node->offers = nullptr;
+  g.nodes.Give(node, "bexpr-in-use negative");
+}
+
+std::uint32_t gate_set_serial(gate_set set) {
+  if (set == nullptr) return 0;
+  auto [it, added] = g.set_serials.try_emplace(set, 0);
+  if (added) it->second = NextSerial(g.last_set_serial, "too many gate sets used");
+  return it->second;
+}
+
+// Operands
+
+bexpr bexpr_left(bexpr node, bool stop_at_owned) {
+  if (node == nullptr) return nullptr;
+  bexpr l = nullptr;
+  switch (node->op) {
+    case stop_op:
+    case error_op:
+    case catastrophe_op:
+    case process_call_op: return nullptr;
+    case action_op: l = node->continuation; break;
+    case rename_op:
+    case guard_op:
+    case local_definition_op:
+    case value_choice_op:
+    case ranged_sum_op: l = node->body; break;
+    case state_node_op:
+    case lts_node_op: l = node->body; break;
+    case choice_op:
+    case parallel_op:
+    case disable_op:
+    case enable_op: l = node->left; break;
+    default: sbehexpr_Check(true, "bad code in left bexpr");
+  }
+  if (l == nullptr) {
+    sbehexpr_Check(node->op >= action_op && node->op <= ranged_sum_op, "nil-left-pointer");
+    return nullptr;
+  }
+  if (stop_at_owned && l->owner != nullptr) return nullptr;
+  return l;
+}
+
+bexpr bexpr_right(bexpr node, bool stop_at_owned) {
+  if (node == nullptr) return nullptr;
+  bexpr r = nullptr;
+  switch (node->op) {
+    case choice_op:
+    case parallel_op:
+    case disable_op:
+    case enable_op: r = node->right; break;
+    default:
+      sbehexpr_Check(node->op > process_call_op, "unexpected op in right bexpr");
+      return nullptr;
+  }
+  sbehexpr_Check(r == nullptr, "nil-right-pointer");
+  if (stop_at_owned && r->owner != nullptr) return nullptr;
+  return r;
+}
+
+void bexpr_left_update(bexpr_record* templ, bexpr node) {
+  sbehexpr_Check(templ == nullptr, "bexpr_left_update: nil pointer");
+  switch (templ->op) {
+    case stop_op:
+    case error_op:
+    case catastrophe_op:
+    case process_call_op: break;
+    case action_op: templ->continuation = node; break;
+    case rename_op:
+    case guard_op:
+    case local_definition_op:
+    case value_choice_op:
+    case ranged_sum_op:
+    case state_node_op:
+    case lts_node_op: templ->body = node; break;
+    case choice_op:
+    case parallel_op:
+    case disable_op:
+    case enable_op: templ->left = node; break;
+    default: sbehexpr_Check(true, "bexpr_left_update: unexpected op");
+  }
+}
+
+void bexpr_right_update(bexpr_record* templ, bexpr node) {
+  sbehexpr_Check(templ == nullptr, "bexpr_right_update: nil pointer");
+  switch (templ->op) {
+    case choice_op:
+    case parallel_op:
+    case disable_op:
+    case enable_op: templ->right = node; break;
+    default: sbehexpr_Check(templ->op > process_call_op, "bexpr_right_update: unexpected op");
+  }
+}
+
+// Templates
+
+void action_template_init(bexpr_record* templ, gate_id gate) {
+  templ->gate = gate;
+  templ->offers = nullptr;
+  templ->aux_value_1 = nullptr;
+  templ->aux_value_2 = nullptr;
+}
+
+// Offers
+
+offer_list offer_new() {
+  offer_list o = g.offers.Take();
+  o->serial = NextSerial(g.last_offer_serial, "too many offers made");
+  return o;
+}
+
+void add_value_offer(offer_list& list, vexpr value) {
+  sbehexpr_Check(value == nullptr, "add_value_offer: nil value expression");
+  offer_list o = offer_new();
+  o->value = value;
+  if (list == nullptr) {
+    list = o;
+    return;
+  }
+  offer_list last = list;
+  while (last->next != nullptr) last = last->next;
+  last->next = o;
+}
+
+offer_list offer_list_copy(offer_list list) {
+  offer_list head = nullptr;
+  offer_list* tail = &head;
+  for (; list != nullptr; list = list->next) {
+    *tail = offer_new();
+    (*tail)->value = list->value;
+    tail = &(*tail)->next;
+  }
+  return head;
+}
+
+void offer_list_free(offer_list& list) {
+  while (list != nullptr) {
+    offer_list next = list->next;
+    g.offers.Give(list, "offer-in-use negative");
+    list = next;
+  }
+}
+
+int offer_list_length(offer_list list) {
+  int n = 0;
+  for (; list != nullptr; list = list->next) ++n;
+  return n;
+}
+
+// Node stack
+
+void bstack_push(bstack& stack, bexpr node, std::uint8_t flag) {
+  bstack_cell* cell = g.cells.Take();
+  cell->node = node;
+  cell->flag = flag;
+  cell->below = stack;
+  stack = cell;
+}
+
+bexpr bstack_pop(bstack& stack) {
+  sbehexpr_Check(stack == nullptr, "Cannot pop from empty bstack");
+  bstack_cell* cell = stack;
+  bexpr node = cell->node;
+  stack = cell->below;
+  g.cells.Give(cell, "bstack-in-use negative");
+  return node;
+}
+
+bexpr bstack_top(bstack stack) {
+  sbehexpr_Check(stack == nullptr, "bstack nil");
+  return stack->node;
+}
+
+std::uint8_t bstack_top_flag(bstack stack) {
+  sbehexpr_Check(stack == nullptr, "bstack nil");
+  return stack->flag;
+}
+
+void bstack_set_top_flag(bstack stack, std::uint8_t flag) {
+  sbehexpr_Check(stack == nullptr, "bstack nil");
+  stack->flag = flag;
+}
+
+bool bstack_empty(bstack stack) { return stack == nullptr; }
+
+// Process definitions
+
+process_definition_record* process_definition_new(literal_id proc_name, gate_list formal_gates,
+                                                  data_record* formal_params, process_definition_record* parent) {
+  sbehexpr_Check(g.process_count == std::numeric_limits<std::int16_t>::max(), "too many process definitions");
+  ++g.process_count;
+  CheckMemory();
+  process_definition_record& p = g.process_store.emplace_back();
+  CountAllocation(g.process_kind);
+  p.proc_name = proc_name;
+  p.formal_gates = gate_list_copy(formal_gates);
+  p.formal_params = formal_params;
+  p.parent = parent;
+  p.next = g.processes;
+  g.processes = &p;
+  return &p;
+}
+
+process_definition_record* process_definitions() { return g.processes; }
+int process_count() { return g.process_count; }
+
+// Rewriting and canonicalisation
+
+void bexpr_replace(bexpr node, const bexpr_record& templ) {
+  const bexpr_record old = *node;
+  bucket_remove(node);
+  offer_list released = Overwrite(node, templ);
+  node->hash = static_cast<std::int16_t>(bexpr_hash(*node));
+  if (bucket_find(node->hash, *node) != nullptr) {
+    PushDuplicate(node);
+  } else {
+    Link(node);
+  }
+  // Waiting nodes equal to the old content take the new one. They keep the bucket of this node,
+  // where their class is found, even when their own copy of the offers would hash elsewhere.
+  auto it = g.duplicate_index.find(EqualityKey(old));
+  if (it != g.duplicate_index.end()) {
+    std::vector<bexpr> rewritten;
+    for (bexpr d : it->second) {
+      if (d != node && bexpr_equal(*d, old)) rewritten.push_back(d);
+    }
+    for (bexpr d : rewritten) {
+      IndexRemove(g.duplicate_index, EqualityKey(*d), d);
+      bexpr next = d->next;
+      ReleaseOffers(Overwrite(d, templ));
+      d->next = next;
+      d->hash = node->hash;
+      IndexAdd(g.duplicate_index, EqualityKey(*d), d);
+    }
+  }
+  ReleaseOffers(released);  // only now: the old content was compared above
+}
+
+void bexpr_canonicalise() {
+  bexpr before = nullptr;
+  do {
+    before = g.duplicates;
+    bexpr_for_each(CanonicaliseNode);
+  } while (g.duplicates != before);
+
+  for (process_definition_record* p = g.processes; p != nullptr; p = p->next) {
+    sbehexpr_Check(p->body == nullptr, "process body nil");
+    bexpr body = bucket_find(p->body->hash, *p->body);
+    p->body = body != nullptr ? body : bexpr_make(*p->body);
+    std::int32_t count = bexpr_in_use();
+    bexpr n = p->body;
+    while (n->op == rename_op && n->owner == nullptr) {
+      n = n->body;
+      --count;
+      sbehexpr_Check(count < 0, "hide-rename loop");
+    }
+    if (n->owner == nullptr) n->owner = p;
+  }
+
+  while (g.duplicates != nullptr) {
+    bexpr d = g.duplicates;
+    g.duplicates = d->next;
+    bexpr_free(d);
+  }
+  g.duplicate_index.clear();
+}
+
+bexpr body_of_bexpr(bexpr node) {
+  sbehexpr_Check(node == nullptr || node->owner == nullptr, "body of bexpr not found");
+  int owned = 0;
+  while (node->op == rename_op) {
+    if (node->owner != nullptr) ++owned;
+    if (owned > g.process_count) {
+      ConsoleLine("uncontrolled recursion detected!");
+      ConsoleLine("");
+      HaltProgram(0);
+    }
+    node = node->body;
+  }
+  return node;
+}
+
+gpl_index rename_chain_compose(bexpr node, bexpr inner) {
+  gpl_index r = gpl_identity;
+  while (node != inner) {
+    sbehexpr_Check(node == nullptr || node->op != rename_op, "rename_op expected");
+    r = gpl_compose(r, node->relabelling);
+    node = node->body;
+  }
+  return r;
+}
+
+// Collection
+
+void gc_register_roots(gc_root_marker marker) { g.root_markers.push_back(marker); }
+
+void gc_mark_from(bexpr node) {
+  sbehexpr_Check(!g.collecting, "gc_mark_from outside collection");
+  bstack_push(g.gc_stack, node, 0);
+  MarkFromStack();
+}
+
+void collect_garbage() {
+  ConsoleWrite("g");
+  bexpr_for_each([](bexpr n) { n->gc_mark = 1; });
+  g.collecting = true;
+  for (process_definition_record* p = g.processes; p != nullptr; p = p->next) gc_mark_from(p->body);
+  // External-LTS nodes stay even when nothing reaches them, and so must what they reach.
+  bexpr_for_each([](bexpr n) {
+    if (n->op == lts_node_op) gc_mark_from(n);
+  });
+  for (gc_root_marker marker : g.root_markers) marker();
+  g.collecting = false;
+  bexpr_for_each([](bexpr n) {
+    if (n->gc_mark == 0) return;
+    if (n->op == lts_node_op) {
+      n->gc_mark = 0;
+      return;
+    }
+    bucket_remove(n);
+    bexpr_free(n);
+  });
+  ConsoleWrite("\b \b");
+}
+
+// Statistics
+
+void print_bexpr_count(pretty_file out) {
+  std::int32_t count = 0;
+  bexpr_for_each([&count](bexpr) { ++count; });
+  Print(out, PadLeft(IntToStr(count), 7) + " behaviour expressions in bexpr hash table");
+}
+
+void bhash_statistics(pretty_file out) {
+  std::int32_t histogram[HistogramLengths] = {};
+  std::int64_t nodes = 0;
+  std::int64_t steps = 0;  // 0 + 1 + ... + (L-1) per chain: the compares of finding each node
+  for (bexpr head : g.bhash) {
+    std::int64_t length = 0;
+    for (bexpr n = head; n != nullptr; n = n->next) ++length;
+    if (length < HistogramLengths) ++histogram[length];
+    nodes += length;
+    steps += length * (length - 1) / 2;
+  }
+  Print(out, "bhash statistics:");
+  std::string line;
+  for (std::int32_t c : histogram) line += PadLeft(IntToStr(c), 4);
+  Print(out, line);
+  double mean = nodes == 0 ? 0.0 : static_cast<double>(steps) / static_cast<double>(nodes);
+  Print(out, IntToStr(steps) + "/" + IntToStr(nodes) + " = " + RealToStr(mean, 5, 2));
+}
+
+}  // namespace qur
