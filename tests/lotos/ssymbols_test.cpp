@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lotos/lotos.h"
+#include "lotos/serror.h"
 #include "lotos/sgates.h"
 #include "lotos/sscanner.h"
 #include "lotos/svalcons.h"
@@ -136,6 +137,413 @@ TEST_F(ssymbols, Texts) {
   EXPECT_EQ(data_image(sort_by_number(3), 1), "GREEN");
   EXPECT_EQ(data_image(sort_by_number(3), 5), "5");
   EXPECT_EQ(data_image(nullptr, 7), "7");
+}
+
+// Errors of the specification: the listing, exit code 1.
+TEST_F(ssymbols, SpecificationErrorsAreListed) {
+  struct Case {
+    const char* name;
+    std::function<void()> run;
+    std::function<Lines()> want;
+  };
+  const auto& f = file;
+  const Case cases[] = {
+      {"duplicate constant",
+       [&] {
+         At(1, 7, "COLOUR");
+         sort_record* s = sort_find_or_add("COLOUR");
+         sort_register(s);
+         At(1, 18, "RED");
+         constant_declare("RED", s);
+         At(1, 23, "GREEN");
+         constant_declare("GREEN", s);
+         At(1, 30, "RED");
+         constant_declare("RED", s);
+       },
+       [&] {
+         return Lines{"*** " + f + " : 1", std::string("  > ") + Line1, "    " + Blanks(29) + "!",
+                      "  * error:duplicate definition:", "*** variable or constant RED is defined at line 1 of " + f,
+                      "  * " + f + " : 1", std::string("  > ") + Line1, "    " + Blanks(17) + "!!"};
+       }},
+      {"duplicate sort",
+       [&] {
+         At(1, 7, "COLOUR");
+         sort_record* s = sort_find_or_add("COLOUR");
+         sort_register(s);
+         sort_register(s);
+       },
+       [&] {
+         return Lines{"*** " + f + " : 1", std::string("  > ") + Line1, "    " + Blanks(6) + "!",
+                      "  * error:duplicate definition:", "*** sort COLOUR is defined at line 1 of " + f,
+                      "  * " + f + " : 1", std::string("  > ") + Line1, "    " + Blanks(6) + "!" + Blanks(4) + "!"};
+       }},
+      {"duplicate process",
+       [&] {
+         At(2, 9, "P");
+         scope_record* p = process_find_or_add("P", 2, 9);
+         process_define(p, 2, 9);
+         process_find_or_add("P", 2, 9);
+         check_definition(p, nullptr);
+       },
+       [&] {
+         return Lines{"*** " + f + " : 2", std::string("  > ") + Line2, "    " + Blanks(8) + "!",
+                      "  * Error: duplicate definition:", "*** process P is defined at line 2 of " + f,
+                      "  * " + f + " : 2", std::string("  > ") + Line2, "    " + Blanks(7) + "!!"};
+       }},
+      {"external file names another process",
+       [&] {
+         At(3, 7, "P");
+         scope_record* p = process_find_or_add("P", 3, 7);
+         At(3, 23, "Q");
+         check_definition(process_find_or_add("Q", 3, 23), p);
+       },
+       [&] {
+         return Lines{"*** " + f + " : 3", std::string("  > ") + Line3, "    " + Blanks(22) + "!",
+                      "  * error:name mismatch in external file:", "*** process P is used at line 3 of " + f,
+                      "  * " + f + " : 3", std::string("  > ") + Line3, "    " + Blanks(6) + "!"};
+       }},
+      {"gate count differs: the report comes first",
+       [&] {
+         At(3, 7, "P");
+         scope_record* p = process_find_or_add("P", 3, 7);
+         At(3, 11, "]");
+         proc_set_gate_count(p, 2);
+         proc_set_gate_count(p, 1);
+       },
+       [&] {
+         return Lines{"*** process P is used at line 3 of " + f + " with 2 gates", "  * " + f + " : 3",
+                      std::string("  > ") + Line3, "    " + Blanks(6) + "!" + Blanks(2) + "!!",
+                      "  * error:gate list too short:"};
+       }},
+      {"parameter count differs: the report comes last",
+       [&] {
+         At(3, 7, "P");
+         scope_record* p = process_find_or_add("P", 3, 7);
+         proc_set_arg_count(p, 1, nullptr);
+         At(3, 18, ")");
+         proc_set_arg_count(p, 2, nullptr);
+       },
+       [&] {
+         return Lines{"*** " + f + " : 3", std::string("  > ") + Line3, "    " + Blanks(17) + "!",
+                      "  * error:parameter list too long:", "*** process P is used at line 3 of " + f + " with 1 parameter",
+                      "  * " + f + " : 3", std::string("  > ") + Line3, "    " + Blanks(6) + "!"};
+       }},
+      {"variables without sort",
+       [&] {
+         At(2, 19, "X");
+         data_record* list = nullptr;
+         variables_add(list, "X");
+         variables_declare(list);
+       },
+       [&] {
+         return Lines{"*** " + f + " : 2", std::string("  > ") + Line2, "    " + Blanks(18) + "!",
+                      "  * Syntax error: Expected ': <sort declaration>'"};
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    test::Halted h = test::RunToHalt(c.run);
+    EXPECT_EQ(h.exit_code, 1);
+    EXPECT_EQ(h.lines, c.want());
+  }
+}
+
+TEST_F(ssymbols, CountMessagesNameTheFirstDifferenceThatApplies) {
+  struct Case { int known; int n; const char* gate; const char* parameter; };
+  const Case cases[] = {{2, 0, "gate list expected:", "parameter list expected:"},
+                        {0, 1, "no gate list expected:", "no parameter list expected:"},
+                        {3, 2, "gate list too short:", "parameter list too short:"},
+                        {1, 2, "gate list too long:", "parameter list too long:"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gate);
+    SetUp();
+    At(3, 7, "P");
+    scope_record* p = process_find_or_add("P", 3, 7);
+    proc_set_gate_count(p, c.known);
+    proc_set_arg_count(p, c.known, nullptr);
+    test::Halted gates = test::RunToHalt([&] { proc_set_gate_count(p, c.n); });
+    ASSERT_FALSE(gates.lines.empty());
+    EXPECT_EQ(gates.lines.back(), std::string("  * error:") + c.gate);
+    reset_listing();
+    test::Halted params = test::RunToHalt([&] { proc_set_arg_count(p, c.n, nullptr); });
+    ASSERT_GE(params.lines.size(), 4u);
+    EXPECT_EQ(params.lines[3], std::string("  * error:") + c.parameter);
+  }
+}
+
+TEST_F(ssymbols, VariablesTakeSlotsAndTheirSortWhenItIsKnown) {
+  data_record* list = nullptr;
+  variables_add(list, "X");
+  variables_add(list, "Y");
+  variables_set_sort(list, sort_find_or_add("INT"));
+  EXPECT_EQ(variables_declare(list), 2);
+  EXPECT_EQ(slot_counter(), 2);
+  EXPECT_EQ(root_scope()->max_slot, 2);
+  const data_record* x = data_lookup(literal_lookup("X"));
+  const data_record* y = data_lookup(literal_lookup("Y"));
+  ASSERT_NE(x, nullptr);
+  ASSERT_NE(y, nullptr);
+  EXPECT_EQ(x->body->opcode, vop_variable);
+  EXPECT_EQ(x->body->value, 0);
+  EXPECT_EQ(y->body->value, 1);
+  EXPECT_EQ(x->body->name, literal_lookup("X"));
+  // INT is defined in this very scope: the frame has its sort at once, not only once a scope closes.
+  EXPECT_EQ(x->body->sort, IntSort);
+  EXPECT_EQ(x->body->card, 0);
+
+  // In a nested scope INT is a local record of its own, still undefined: the frame waits in it.
+  At(2, 9, "P");
+  scope_record* p = process_find_or_add("P", 2, 9);
+  scope_open(p);
+  const data_record* z = Declared("Z", "INT");
+  const sort_record* local = sort_lookup(literal_lookup("INT"));
+  ASSERT_NE(local, nullptr);
+  EXPECT_TRUE(local->undefined);
+  EXPECT_EQ(z->body->sort, NoSort);
+  ASSERT_NE(local->pending, nullptr);
+  EXPECT_EQ(local->pending->frame, z->body);
+  EXPECT_EQ(p->max_slot, 3);
+
+  // The newest variable leaves first; placeholders and constants are passed over.
+  data_find_or_add(literal_add("U"), 3, 1, 1);
+  const vexpr zbody = z->body;
+  const undeclared_variable v = variable_undeclare();
+  EXPECT_EQ(v.frame, zbody);
+  EXPECT_EQ(v.value, nullptr);
+  EXPECT_EQ(slot_counter(), 2);
+  test::Halted none = test::RunToHalt([] { variable_undeclare(); });
+  EXPECT_EQ(none.lines, Lines{"error in module ssymbols: variable_undeclare: no variables"});
+}
+
+TEST_F(ssymbols, UndeclareToRemovesTheVariablesSinceTheMarkAndKeepsPlaceholders) {
+  Declared("W", "BOOL");
+  data_record* mark = data_mark();
+  Declared("A", "INT");
+  data_find_or_add(literal_add("U"), 3, 1, 1);
+  Declared("B", "INT");
+  Declared("C", "INT");
+  undeclare_to(mark);
+  for (const char* gone : {"A", "B", "C"}) EXPECT_EQ(data_lookup(literal_lookup(gone)), nullptr) << gone;
+  EXPECT_NE(data_lookup(literal_lookup("U")), nullptr);
+  EXPECT_NE(data_lookup(literal_lookup("W")), nullptr);
+  EXPECT_EQ(root_scope()->data->name, literal_lookup("U"));
+  EXPECT_EQ(root_scope()->data->next, mark);
+}
+
+TEST_F(ssymbols, VariableListChecks) {
+  data_record* list = nullptr;
+  variables_add(list, "X");
+  variables_set_sort(list, sort_find_or_add("INT"));
+  variables_set_value(list, vexpr_constant(2, 1));
+  struct Case { std::function<void()> run; const char* message; };
+  const Case cases[] = {
+      {[&] { variables_set_sort(list, sort_find_or_add("INT")); }, "variables_set_sort: already sort"},
+      {[&] { variables_set_value(list, vexpr_constant(2, 1)); }, "variables_set_value: already value"},
+      {[&] { variables_declare(list); variables_declare(list); }, "variables_declare: already body"},
+      {[&] { scope_data_declare(list, 4, sort_by_number(2), 0); }, "invalid opc in scope_data_declare"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    test::Halted h = test::RunToHalt(c.run);
+    EXPECT_EQ(h.exit_code, 0);
+    EXPECT_EQ(h.lines, Lines{std::string("error in module ssymbols: ") + c.message});
+  }
+}
+
+TEST_F(ssymbols, VariablesPrependPutsTheGroupInFront) {
+  data_record* declarations = nullptr;
+  data_record* first = nullptr;
+  variables_add(first, "A");
+  variables_prepend(declarations, first);
+  data_record* second = nullptr;
+  variables_add(second, "B");
+  variables_add(second, "C");
+  variables_prepend(declarations, second);
+  std::string names;
+  for (const data_record* d = declarations; d != nullptr; d = d->next) names += literal_name(d->name);
+  EXPECT_EQ(names, "BCA");
+}
+
+TEST_F(ssymbols, ACallKeepsTheFirstParameterSlotOfTheDefinition) {
+  Declared("Q1", "INT");
+  data_record* params = nullptr;
+  variables_add(params, "X");
+  variables_add(params, "Y");
+  variables_set_sort(params, sort_find_or_add("INT"));
+  variables_declare(params);
+  At(2, 9, "P");
+  scope_record* p = process_find_or_add("P", 2, 9);
+  proc_set_arg_count(p, 2, params);
+  EXPECT_EQ(p->slot_base, 1);
+  EXPECT_EQ(p->formal_params, params);
+  Declared("Z", "INT");
+  proc_set_arg_count(p, 2, nullptr);  // a call, with one more variable in scope
+  EXPECT_EQ(p->slot_base, 1);
+  EXPECT_EQ(p->formal_params, params);
+  EXPECT_EQ(p->param_count, 2);
+
+  data_record* unsorted = nullptr;
+  variables_add(unsorted, "V");
+  test::Halted h = test::RunToHalt([&] { proc_set_arg_count(p, 1, unsorted); });
+  EXPECT_EQ(h.lines, Lines{"error in module ssymbols: proc_set_arg_count: nil pointer"});
+}
+
+TEST_F(ssymbols, ProcessesAreNumberedAndLookedUpInTheCurrentScopeOnly) {
+  At(2, 9, "P");
+  scope_record* p = process_find_or_add("P", 2, 9);
+  EXPECT_EQ(p->process_number, 1);
+  EXPECT_EQ(p->owner, root_scope());
+  EXPECT_EQ(process_find_or_add("P", 5, 5), p);
+  scope_open(p);
+  EXPECT_EQ(current_process_number(), 1);
+  EXPECT_EQ(current_scope_owner(), root_scope());
+  scope_record* inner = process_find_or_add("P", 3, 7);  // the outer P is not seen from here
+  EXPECT_NE(inner, p);
+  EXPECT_EQ(inner->process_number, 2);
+  EXPECT_EQ(inner->owner, p);
+  test::Halted h = test::RunToHalt([&] { scope_open(process_find_or_add("R", 1, 1)->owner); });
+  EXPECT_EQ(h.lines, Lines{"error in module ssymbols: owner is not outer scope"});
+}
+
+TEST_F(ssymbols, ProcessNumbersStopAtTheCallerNumberLimit) {
+  // Enough distinct names for the limit, in nested scopes since the identifier table holds 251.
+  int made = 0;
+  test::Halted h = test::RunToHalt([&] {
+    for (int i = 0; i <= MaxProcessNumber; ++i) {
+      scope_record* p = process_find_or_add("P" + std::to_string(i % 200), 1, 1);
+      if (p->process_number == made + 1) ++made;
+      if (i % 200 == 199) scope_open(p);
+    }
+  });
+  EXPECT_EQ(made, MaxProcessNumber);
+  EXPECT_EQ(h.lines, Lines{"error in module ssymbols: too many processes: max = 1000"});
+}
+
+TEST_F(ssymbols, GateScope) {
+  const gate_id a = gate_add("a");
+  gate_list formal = nullptr;
+  gate_list_add(formal, a);
+  gate_scope_set(formal);
+  EXPECT_TRUE(gate_in_scope("A"));  // gate names are case-insensitive
+  EXPECT_FALSE(gate_in_scope("never"));
+  EXPECT_NE(gate_lookup("never"), NoGate);  // entered by the question
+
+  const gate_list end = gate_scope_last();
+  gate_list hidden = nullptr;
+  gate_list_add(hidden, gate_add("h"));
+  gate_scope_append(end, hidden);
+  EXPECT_TRUE(gate_in_scope("h"));
+  gate_scope_cut(end);
+  EXPECT_FALSE(gate_in_scope("h"));
+  EXPECT_TRUE(gate_in_scope("a"));
+  gate_scope_cut(nullptr);
+  EXPECT_FALSE(gate_in_scope("a"));
+  EXPECT_EQ(gate_scope_last(), nullptr);
+  gate_scope_append(nullptr, formal);
+  EXPECT_TRUE(gate_in_scope("a"));
+}
+
+// Typing
+
+vexpr Operator(std::uint8_t opcode, vexpr left, vexpr middle, vexpr right) {
+  vexpr e = vexpr_operator(opcode);
+  vexpr_set_operand(e, 1, left);
+  vexpr_set_operand(e, 2, middle);
+  vexpr_set_operand(e, 3, right);
+  return e;
+}
+
+TEST_F(ssymbols, TypingFindsTheFirstRowThatFitsTheOperandSorts) {
+  Colour();  // sort 3 with three constants
+  const vexpr b = vexpr_constant(1, 1), i = vexpr_constant(2, 1), c = vexpr_constant(3, 1);
+  const vexpr untyped = vexpr_undefined();
+  struct Case { const char* name; std::uint8_t opcode; vexpr l, m, r; int sort; int card; };
+  const Case cases[] = {
+      {"INT + INT", vop_plus, i, nullptr, i, IntSort, 0},
+      {"COLOUR + INT keeps the enumeration and its modulus", vop_plus, c, nullptr, i, 3, 3},
+      {"INT + COLOUR", vop_plus, i, nullptr, c, NoSort, 0},
+      {"BOOL + INT", vop_plus, b, nullptr, i, NoSort, 0},
+      {"COLOUR - INT", vop_minus, c, nullptr, i, 3, 3},
+      {"COLOUR - COLOUR is an INT", vop_minus, c, nullptr, c, IntSort, 0},
+      {"- INT", vop_negate, i, nullptr, nullptr, IntSort, 0},
+      {"- COLOUR", vop_negate, c, nullptr, nullptr, NoSort, 0},
+      {"COLOUR < COLOUR", vop_less, c, nullptr, c, BoolSort, 2},
+      {"BOOL < BOOL", vop_less, b, nullptr, b, NoSort, 0},
+      {"COLOUR == COLOUR", vop_equal, c, nullptr, c, BoolSort, 2},
+      {"BOOL == BOOL", vop_equal, b, nullptr, b, BoolSort, 2},
+      {"COLOUR == INT", vop_equal, c, nullptr, i, NoSort, 0},
+      {"NOT BOOL", vop_not, b, nullptr, nullptr, BoolSort, 2},
+      {"BOOL AND BOOL", vop_and, b, nullptr, b, BoolSort, 2},
+      {"INT MOD INT", vop_mod, i, nullptr, i, IntSort, 0},
+      {"COLOUR MOD INT", vop_mod, c, nullptr, i, NoSort, 0},
+      {"ofsort of one sort", vop_ofsort, c, nullptr, c, 3, 3},
+      {"ofsort of two sorts", vop_ofsort, i, nullptr, b, NoSort, 0},
+      {"ORDER of INTs", vop_order, i, i, i, BoolSort, 2},
+      {"ORDER of mixed sorts", vop_order, i, c, i, NoSort, 0},
+      {"MAX with an operand missing", vop_max, i, nullptr, nullptr, NoSort, 0},
+      {"an operand without sort", vop_plus, untyped, nullptr, i, NoSort, 0},
+  };
+  for (const Case& t : cases) {
+    SCOPED_TRACE(t.name);
+    const vexpr e = Operator(t.opcode, t.l, t.m, t.r);
+    typify_expression(e);
+    EXPECT_EQ(e->sort, t.sort);
+    if (t.sort != NoSort) {
+      EXPECT_EQ(e->card, t.card);
+    }
+  }
+  // Operands are typed first.
+  const vexpr inner = Operator(vop_plus, i, nullptr, i);
+  const vexpr outer = Operator(vop_less, inner, nullptr, i);
+  typify_expression(outer);
+  EXPECT_EQ(inner->sort, IntSort);
+  EXPECT_EQ(outer->sort, BoolSort);
+}
+
+TEST_F(ssymbols, OperatorNamesAndFunctionCalls) {
+  At(3, 14, "MOD");
+  EXPECT_EQ(binary_operator("MOD")->opcode, vop_mod);
+  EXPECT_EQ(binary_operator("-")->opcode, vop_minus);
+  EXPECT_EQ(binary_operator("ofsort")->opcode, vop_ofsort);
+  EXPECT_EQ(function_call("-", 3, 14)->opcode, vop_negate);
+  EXPECT_EQ(function_call("NOT", 3, 14)->opcode, vop_not);
+  EXPECT_EQ(function_call("ORDER", 3, 14)->opcode, vop_order);
+  // A sort of the current scope converts; conversions are typed from the start.
+  const vexpr to_int = function_call("INT", 3, 14);
+  EXPECT_EQ(to_int->opcode, vop_convert);
+  EXPECT_EQ(to_int->sort, IntSort);
+  EXPECT_EQ(to_int->card, 0);
+
+  At(3, 13, "(");
+  for (const char* name : {"MOD", "MIN", "FOO"}) {
+    SCOPED_TRACE(name);
+    reset_listing();
+    test::Halted h = test::RunToHalt([&] { function_call(name, 3, 9); });
+    EXPECT_EQ(h.exit_code, 1);
+    const std::string marks = std::string(name).size() == 1 ? "!" : "!" + Blanks(int(std::string(name).size()) - 2) + "!";
+    EXPECT_EQ(h.lines, (Lines{"*** " + file + " : 3", std::string("  > ") + Line3, "    " + Blanks(8) + marks,
+                              "  * Undefined function"}));
+  }
+  reset_listing();
+  At(3, 20, ">>");
+  test::Halted h = test::RunToHalt([] { binary_operator(">>"); });
+  EXPECT_EQ(h.exit_code, 1);
+  EXPECT_EQ(h.lines, (Lines{"*** " + file + " : 3", std::string("  > ") + Line3, "    " + Blanks(19) + "!!",
+                            "  * Undefined operator >>"}));
+}
+
+TEST_F(ssymbols, ConversionToAnUnresolvedSortWaitsForIt) {
+  At(2, 9, "P");
+  scope_open(process_find_or_add("P", 2, 9));
+  sort_record* local = sort_find_or_add("COLOUR");
+  const vexpr e = function_call("COLOUR", 3, 14);
+  EXPECT_EQ(e->sort, NoSort);
+  ASSERT_NE(local->pending, nullptr);
+  EXPECT_EQ(local->pending->frame, e);
+  // A sort never named in this scope is no conversion here.
+  test::Halted h = test::RunToHalt([] { function_call("SHAPE", 3, 14); });
+  EXPECT_EQ(h.exit_code, 1);
 }
 
 }  // namespace
