@@ -3,6 +3,7 @@
 
 #include "behaviour/sbehcons.h"
 #include "behaviour/sbehexpr.h"
+#include "behaviour/ssymlink.h"
 #include "lotos/lotos.h"
 
 namespace qur {
@@ -11,6 +12,7 @@ void behaviour_Init() {
   lotos_Init();
   sbehexpr_Init();
   sbehcons_Init();
+  ssymlink_Init();
 }
 
 }  // namespace qur

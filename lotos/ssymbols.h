@@ -18,6 +18,14 @@ namespace qur {
 // definitions; a declaration is all the records here need.
 struct bexpr_record;
 using bexpr = bexpr_record*;
+struct scope_record;
+
+// What the symbol tables need done to behaviour nodes. The folder above owns the nodes and lends
+// these at its start-up (symbols_set_call_operations), so nothing here links against it.
+struct call_operations {
+  bool (*is_process_call)(bexpr node) = nullptr;
+  void (*link_calls)(scope_record* process) = nullptr;  // rewrites every call of a defined process
+};
 
 inline constexpr int MaxSymbolText = 60;      // name texts are cut to this before they are interned
 inline constexpr int MaxSymbolFile = 80;      // file name of a record's position
@@ -29,7 +37,6 @@ inline constexpr int MaxProcessNumber = 1000;   // process numbers are the calle
 inline constexpr int DataConstant = 1;
 inline constexpr int DataVariable = 2;
 
-struct scope_record;
 struct sort_record;
 struct data_record;
 
@@ -97,8 +104,9 @@ struct undeclared_variable {
   vexpr value = nullptr;
 };
 
-void ssymbols_Init();  // registers "dataptr"; every free list and the typing queue empty
+void ssymbols_Init();  // registers "dataptr"; every free list and the typing queue empty; no call operations
 void ssymbols_Check(bool failed, std::string_view message);
+void symbols_set_call_operations(const call_operations& operations);
 
 // Start and scopes
 void symbols_init();                 // the root scope with BOOL and INT, opened
@@ -155,7 +163,7 @@ vexpr function_call(std::string_view text, int line, int col);  // NAME(...): co
 void typify_later(vexpr expression, std::string_view file, int line, int col);
 void typify_expression(vexpr expression);
 void typify_expressions();  // one pass over the typing queue
-void change_references_to_body(scope_record* process);
+void change_references_to_body(scope_record* process);  // through the lent link_calls
 
 // Reports added to the error listing
 void process_report(const scope_record* process, int mode);  // mode 1 gate count, 2 parameter count
