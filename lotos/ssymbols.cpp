@@ -528,7 +528,11 @@ std::string data_image(const sort_record* sort, int value) {
 std::string value_image(int value, int sort_number) {
   const sort_record* sort = g.root_scope->sorts;
   while (sort != nullptr && sort->number != sort_number) sort = sort->next;
-  if (sort == nullptr) return "$" + IntToStr(value) + ":" + IntToStr(sort_number) + "$";
+  if (sort == nullptr) {
+    std::string unknown = "$";
+    unknown += IntToStr(value) + ":" + IntToStr(sort_number) + "$";
+    return unknown;
+  }
   std::string text = IntToStr(value);
   if (value >= 0 && value < sort->card) {
     for (const data_record* d = g.root_scope->data; d != nullptr; d = d->next) {
