@@ -21,7 +21,12 @@ void CheckIndex(int index) {
 
 }  // namespace
 
+#if QUR_WINDOWS_VARIANT
+// The Windows forms keep every call and count nothing; their qurssg prints no statistics.
+void memstat_Init() {}
+#else
 void memstat_Init() { g = State{}; }
+#endif
 
 void memstat_Check(bool failed, std::string_view message) {
   if (failed) ModuleHalt("memstat", message);
@@ -34,6 +39,11 @@ int FindRecordType(std::string_view name) {
   return 0;
 }
 
+#if QUR_WINDOWS_VARIANT
+int RegisterRecordType(std::string_view, std::int32_t) { return 0; }
+
+void CountAllocation(int) {}
+#else
 int RegisterRecordType(std::string_view name, std::int32_t size) {
   int index = FindRecordType(name);
   if (index == 0) {
@@ -51,6 +61,7 @@ void CountAllocation(int index) {
   memstat_Check(count == std::numeric_limits<std::int32_t>::max(), "allocation count beyond 32 bits");
   ++count;
 }
+#endif
 
 int RecordTypeCount() { return g.used; }
 

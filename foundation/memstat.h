@@ -23,6 +23,8 @@ void memstat_Check(bool failed, std::string_view message);
 // The index (from 1) of the kind with exactly that name; 0 when it is not registered.
 int FindRecordType(std::string_view name);
 // Adds the kind when it is new (count 0); sets its size in both cases; returns its index.
+// The Windows flavour keeps the table empty: this returns 0, and CountAllocation and memstat_Init
+// do nothing.
 int RegisterRecordType(std::string_view name, std::int32_t size);
 void CountAllocation(int index);
 

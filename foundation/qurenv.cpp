@@ -23,12 +23,14 @@ struct State {
 };
 State g;
 
+#if !QUR_WINDOWS_VARIANT
 // value + 100 with its leading "1" replaced by the separator: "-06", ":05".
 std::string TwoDigits(char separator, int value) {
   std::string text = std::to_string(value + 100);
   text[0] = separator;
   return text;
 }
+#endif
 
 }  // namespace
 
@@ -77,6 +79,10 @@ void StrToLongCode(std::string_view text, std::int32_t& value, std::int16_t& cod
   value = static_cast<std::int32_t>(v);
 }
 
+#if QUR_WINDOWS_VARIANT
+// The Windows forms write no file date, so a HISTORY value made with it begins with a blank.
+std::string FileDateText(std::FILE*) { return ""; }
+#else
 std::string FileDateText(std::FILE* file) {
   HostDateTime t;
   if (!HostFileTime(file, &t)) return "";
@@ -90,6 +96,7 @@ std::string FileDateText(std::FILE* file) {
   text += TwoDigits(':', t.second);
   return text;
 }
+#endif
 
 std::int32_t MsSinceMidnight() {
   HostTimeOfDay t = HostLocalTime();

@@ -38,7 +38,8 @@ InputFile OpenInputFile(const std::string& name);
 void StrToLongCode(std::string_view text, std::int32_t& value, std::int16_t& code);
 
 // Time
-// The open file's date and time of last change, "1994-06-09  9:05:04"; empty when unknown.
+// The open file's date and time of last change, "1994-06-09  9:05:04"; empty when unknown, and
+// always empty in the Windows flavour.
 std::string FileDateText(std::FILE* file);
 // Milliseconds since local midnight, in steps of 10 ms. The day is not counted.
 std::int32_t MsSinceMidnight();

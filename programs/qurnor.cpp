@@ -5,7 +5,8 @@
 #include "lts/bconvert.h"
 #include "lts/blts2ag.h"
 #include "lts/bminimiz.h"
-#include "lts/lts.h"
+#include "windows/textwin.h"
+#include "windows/windows.h"
 
 namespace {
 
@@ -18,8 +19,12 @@ qur::LtsGraph* NormalizeLts(qur::LtsGraph* lts) {
 }
 
 int Normalize(int, char**) {
-  qur::lts_Init();
-  return qur::RunConversion({"LTS Normalizer", "LTS", "LTS", qur::InputKind::Lts, NormalizeLts, false});
+  qur::windows_Init();
+  const int code = qur::RunConversion({"LTS Normalizer", "LTS", "LTS", qur::InputKind::Lts, NormalizeLts, false});
+#if QUR_WINDOWS_VARIANT
+  qur::EndTextWindow();
+#endif
+  return code;
 }
 
 }  // namespace

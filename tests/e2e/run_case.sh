@@ -5,6 +5,8 @@
 #   expected/stdout   the expected standard output
 #   expected/exit     the expected exit code
 #   expected/<file>   every file the program must write, compared byte for byte
+#   flavour           (optional) "console" or "windows": the one build flavour the case is for;
+#                     a case without it runs in both (read by tests/CMakeLists.txt)
 # Only the figures that vary between runs are masked in standard output: the number after
 # "Memory available: " and the seconds of "Total time used for processing = ".
 set -u

@@ -1,0 +1,32 @@
+// tests/windows/stubs_test.cpp: the record statistics and the file date in the Windows flavour,
+// where they keep their calls and do nothing.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "foundation/memstat.h"
+#include "foundation/qurenv.h"
+#include "windows/windows.h"
+
+namespace qur {
+namespace {
+
+#if QUR_WINDOWS_VARIANT
+TEST(stubs, RecordStatisticsCountNothing) {
+  windows_Init();  // "ips record" would be registered here in the console flavour
+  EXPECT_EQ(RegisterRecordType("gate_table", 41041), 0);
+  CountAllocation(0);  // the index the stub gave out must be accepted
+  EXPECT_EQ(RecordTypeCount(), 0);
+  EXPECT_EQ(FindRecordType("gate_table"), 0);
+}
+
+TEST(stubs, FileDateIsEmpty) {
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(FileDateText(f), "");
+  std::fclose(f);
+}
+#endif
+
+}  // namespace
+}  // namespace qur
