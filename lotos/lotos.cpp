@@ -15,8 +15,10 @@
 #include "lotos/sscanner.h"
 #include "lotos/stokens.h"
 #include "lotos/stypes.h"
+#include "lotos/svalcomp.h"
 #include "lotos/svalcons.h"
 #include "lotos/svalexpr.h"
+#include "lotos/svprint.h"
 #include "windows/windows.h"
 
 namespace qur {
@@ -39,6 +41,8 @@ void lotos_Init() {
   svalcons_Init();
   sdatat_Init();
   ssymbols_Init();
+  svprint_Init();
+  svalcomp_Init();
 }
 
 }  // namespace qur

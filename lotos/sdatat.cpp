@@ -58,6 +58,18 @@ data_table_cell* NewDataCell() {
   return cell;
 }
 
+// Equal when both walks meet the same cell at the same step (both ending together, or reaching a
+// shared tail) with the compared field equal on the way.
+template <class Cell, class Field>
+bool SameCells(const Cell* a, const Cell* b, Field Cell::*field) {
+  while (a != b) {
+    if (a == nullptr || b == nullptr || a->*field != b->*field) return false;
+    a = a->next;
+    b = b->next;
+  }
+  return true;
+}
+
 void CheckCount(int count) {
   if (count > MaxCells) sdatat_Check(true, "table of more than 32001 slots: " + IntToStr(count));
 }
@@ -102,14 +114,7 @@ void sort_table_copy(int from, int count, sort_table source, sort_table target) 
   for (int i = 0; i < count; ++i) sort_put(target, i, sort_get(source, from + i));
 }
 
-bool sort_table_equal(sort_table a, sort_table b) {
-  while (a != b) {
-    if (a == nullptr || b == nullptr || a->sort != b->sort) return false;
-    a = a->next;
-    b = b->next;
-  }
-  return true;
-}
+bool sort_table_equal(sort_table a, sort_table b) { return SameCells(a, b, &sort_table_cell::sort); }
 
 data_table data_table_new(int count, data_table source, int n, int skip) {
   CheckCount(count);
@@ -149,14 +154,7 @@ int_value data_get(data_table table, int k, literal_id* name) {
   return cell->value;
 }
 
-bool data_table_equal(data_table a, data_table b) {
-  while (a != b) {
-    if (a == nullptr || b == nullptr || a->value != b->value) return false;
-    a = a->next;
-    b = b->next;
-  }
-  return true;
-}
+bool data_table_equal(data_table a, data_table b) { return SameCells(a, b, &data_table_cell::value); }
 
 void data_table_free(data_table& table) {
   while (table != nullptr) {
