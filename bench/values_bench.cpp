@@ -3,7 +3,7 @@
 // evaluating an expression over a data table, as it does for every guard and offer.
 #include <benchmark/benchmark.h>
 
-#include "foundation/memstat.h"
+#include "lotos/lotos.h"
 #include "lotos/sdatat.h"
 #include "lotos/svalcomp.h"
 #include "lotos/svalcons.h"
@@ -12,12 +12,7 @@
 namespace qur {
 namespace {
 
-void InitValues() {
-  memstat_Init();
-  svalexpr_Init();
-  svalcons_Init();
-  sdatat_Init();
-}
+void InitValues() { lotos_Init(); }
 
 // Every value of the range once (new frames), then again (found in their chains).
 void BM_InternConstants(benchmark::State& state) {

@@ -25,11 +25,12 @@ struct State {
 State g;
 
 void CheckSlot(int k) {
-  if (k < MinValue || k > MaxValue) sdatat_Check(true, "slot index beyond -32000..32000: " + IntToStr(k));
+  sdatat_Check(k < MinValue || k > MaxValue, [&] { return "slot index beyond -32000..32000: " + IntToStr(k); });
 }
 
 void CheckValue(int value) {
-  if (value < MinValue || value > MaxValue) sdatat_Check(true, "value beyond -32000..32000: " + IntToStr(value));
+  sdatat_Check(value < MinValue || value > MaxValue,
+               [&] { return "value beyond -32000..32000: " + IntToStr(value); });
 }
 
 template <class Cell>
@@ -71,7 +72,7 @@ bool SameCells(const Cell* a, const Cell* b, Field Cell::*field) {
 }
 
 void CheckCount(int count) {
-  if (count > MaxCells) sdatat_Check(true, "table of more than 32001 slots: " + IntToStr(count));
+  sdatat_Check(count > MaxCells, [&] { return "table of more than 32001 slots: " + IntToStr(count); });
 }
 
 }  // namespace
@@ -82,10 +83,10 @@ void sdatat_Init() {
   g.data_kind = RegisterRecordType("data_table", DataCellBytes);
 }
 
-void sdatat_Check(bool failed, std::string_view message) {
+void sdatat_Check(bool failed, CheckMessage message) {
   if (!failed) return;
   std::string line = "**** Error in data table: ";
-  line.append(message);
+  line.append(message.Text());
   ConsoleLine(line);
   HaltProgram(0);
 }
@@ -102,7 +103,7 @@ sort_table sort_table_new(int n) {
 }
 
 void sort_put(sort_table table, int k, int sort) {
-  if (sort < MinValue || sort > MaxValue) sdatat_Check(true, "sort beyond -32000..32000: " + IntToStr(sort));
+  sdatat_Check(sort < MinValue || sort > MaxValue, [&] { return "sort beyond -32000..32000: " + IntToStr(sort); });
   Slot(table, k, "sort_put: no target", "sort_put: index out of range")->sort = static_cast<std::int16_t>(sort);
 }
 
@@ -141,7 +142,7 @@ data_table data_table_new(int count, data_table source, int n, int skip) {
 }
 
 void data_put(data_table table, int k, literal_id name, int value) {
-  if (name < FirstLiteralId || name > NoLiteral) sdatat_Check(true, "name out of range: " + IntToStr(name));
+  sdatat_Check(name < FirstLiteralId || name > NoLiteral, [&] { return "name out of range: " + IntToStr(name); });
   CheckValue(value);
   data_table cell = Slot(table, k, "data_put: no target", "data_put: index out of range");
   cell->name = name;

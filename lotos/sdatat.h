@@ -4,8 +4,8 @@
 // Both are singly linked lists addressed by a 0-based slot; nil is the empty table.
 #pragma once
 #include <cstdint>
-#include <string_view>
 
+#include "foundation/halt.h"
 #include "lotos/sliteral.h"
 #include "lotos/spretty.h"
 #include "lotos/svalexpr.h"
@@ -26,7 +26,7 @@ struct data_table_cell {
 using data_table = data_table_cell*;
 
 void sdatat_Init();  // registers "sort_table" and "data_table"
-void sdatat_Check(bool failed, std::string_view message);  // "**** Error in data table: " + message, exit 0
+void sdatat_Check(bool failed, CheckMessage message);  // "**** Error in data table: " + message, exit 0
 
 // Sort tables: cells live as long as the program.
 sort_table sort_table_new(int n);  // n cells of sort 0; nil for n <= 0

@@ -15,9 +15,8 @@ namespace {
 
 // Results are computed in 32 bits, so a sum of two bounded values is exact before this test.
 int_value Bounded(std::int32_t result, vexpr expression) {
-  if (result < MinValue || result > MaxValue) {
-    svalcomp_Check(true, "value " + IntToStr(result) + " beyond -32000..32000", expression);
-  }
+  svalcomp_Check(result < MinValue || result > MaxValue,
+                 [&] { return "value " + IntToStr(result) + " beyond -32000..32000"; }, expression);
   return static_cast<int_value>(result);
 }
 
@@ -113,11 +112,11 @@ std::int32_t Compute(vexpr e, data_table table) {
 
 void svalcomp_Init() {}
 
-void svalcomp_Check(bool failed, std::string_view message, vexpr expression) {
+void svalcomp_Check(bool failed, CheckMessage message, vexpr expression) {
   if (!failed) return;
   ConsoleLine("");
   std::string line = "*** Error in value expression: ";
-  line.append(message);
+  line.append(message.Text());
   if (expression == nullptr) {
     ConsoleLine(line);
   } else {

@@ -2,8 +2,7 @@
 // Evaluation of finished value expressions in the data table of a state. Keeps no state.
 // Every value stays within -32000..32000: a result beyond it stops the program, never wraps.
 #pragma once
-#include <string_view>
-
+#include "foundation/halt.h"
 #include "lotos/sdatat.h"
 #include "lotos/svalexpr.h"
 
@@ -11,7 +10,7 @@ namespace qur {
 
 void svalcomp_Init();
 // Empty line, "*** Error in value expression: " + message, the expression (when given) on its own line; exit 0.
-void svalcomp_Check(bool failed, std::string_view message, vexpr expression);
+void svalcomp_Check(bool failed, CheckMessage message, vexpr expression);
 
 int_value vexpr_eval(vexpr expression, data_table table);
 

@@ -12,8 +12,8 @@ struct State {
 };
 State g;
 
-void svalcons_Check(bool failed, std::string_view message) {
-  if (failed) ModuleHalt("svalcons", message);
+void svalcons_Check(bool failed, CheckMessage message) {
+  if (failed) ModuleHalt("svalcons", message.Text());
 }
 
 }  // namespace
@@ -30,9 +30,9 @@ vexpr vexpr_undefined() {
 }
 
 vexpr vexpr_constant(int sort, int value) {
-  if (sort < MinValue || sort > MaxValue || value < MinValue || value > MaxValue) {
-    svalcons_Check(true, "constant " + IntToStr(value) + " of sort " + IntToStr(sort) + " beyond -32000..32000");
-  }
+  svalcons_Check(sort < MinValue || sort > MaxValue || value < MinValue || value > MaxValue, [&] {
+    return "constant " + IntToStr(value) + " of sort " + IntToStr(sort) + " beyond -32000..32000";
+  });
   vexpr_key key;
   key.opcode = vop_constant;
   key.sort = static_cast<std::int16_t>(sort);

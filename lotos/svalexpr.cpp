@@ -71,11 +71,12 @@ void ReleaseOperands(vexpr frame) {
 
 // Keys are stored in 16 bits but admitted only within the value range, so nothing wraps on the way.
 void CheckKey(const vexpr_key& key) {
-  if (key.sort < MinValue || key.sort > MaxValue || key.card < CardNotSet || key.card > MaxValue ||
-      key.value < MinValue || key.value > MaxValue) {
-    svalexpr_Check(true, "key beyond -32000..32000: sort " + IntToStr(key.sort) + ", card " + IntToStr(key.card) +
-                             ", value " + IntToStr(key.value));
-  }
+  svalexpr_Check(key.sort < MinValue || key.sort > MaxValue || key.card < CardNotSet || key.card > MaxValue ||
+                     key.value < MinValue || key.value > MaxValue,
+                 [&] {
+                   return "key beyond -32000..32000: sort " + IntToStr(key.sort) + ", card " + IntToStr(key.card) +
+                          ", value " + IntToStr(key.value);
+                 });
 }
 
 void Recycle(vexpr frame) {
@@ -96,8 +97,8 @@ void svalexpr_Init() {
   CountAllocation(kind);
 }
 
-void svalexpr_Check(bool failed, std::string_view message) {
-  if (failed) ModuleHalt("svalexpr", message);
+void svalexpr_Check(bool failed, CheckMessage message) {
+  if (failed) ModuleHalt("svalexpr", message.Text());
 }
 
 int vexpr_hash(const vexpr_key& key) {
@@ -150,9 +151,8 @@ void vexpr_replace(vexpr frame, const vexpr_key& key) {
 }
 
 void vexpr_set_sort(vexpr frame, int sort, int card) {
-  if (sort < MinValue || sort > MaxValue || card < CardNotSet || card > MaxValue) {
-    svalexpr_Check(true, "sort " + IntToStr(sort) + " or card " + IntToStr(card) + " out of range");
-  }
+  svalexpr_Check(sort < MinValue || sort > MaxValue || card < CardNotSet || card > MaxValue,
+                 [&] { return "sort " + IntToStr(sort) + " or card " + IntToStr(card) + " out of range"; });
   vexpr_key key = *frame;
   key.sort = static_cast<std::int16_t>(sort);
   key.card = static_cast<std::int16_t>(card);
@@ -160,7 +160,7 @@ void vexpr_set_sort(vexpr frame, int sort, int card) {
 }
 
 void vexpr_set_name(vexpr frame, literal_id name) {
-  if (name < FirstLiteralId || name > NoLiteral) svalexpr_Check(true, "name out of range: " + IntToStr(name));
+  svalexpr_Check(name < FirstLiteralId || name > NoLiteral, [&] { return "name out of range: " + IntToStr(name); });
   vexpr_key key = *frame;
   key.name = name;
   vexpr_replace(frame, key);
@@ -173,7 +173,8 @@ void vexpr_set_opcode(vexpr frame, std::uint8_t opcode) {
 }
 
 void vexpr_set_value(vexpr frame, int value) {
-  if (value < MinValue || value > MaxValue) svalexpr_Check(true, "value beyond -32000..32000: " + IntToStr(value));
+  svalexpr_Check(value < MinValue || value > MaxValue,
+                 [&] { return "value beyond -32000..32000: " + IntToStr(value); });
   vexpr_key key = *frame;
   key.value = static_cast<std::int16_t>(value);
   vexpr_replace(frame, key);

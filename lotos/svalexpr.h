@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "foundation/halt.h"
 #include "lotos/sliteral.h"
 
 namespace qur {
@@ -127,7 +128,7 @@ inline constexpr bool operator_row_is_binary(const operator_row& row) {
 }
 
 void svalexpr_Init();  // registers "value_expr_hash_table" and makes the empty table
-void svalexpr_Check(bool failed, std::string_view message);
+void svalexpr_Check(bool failed, CheckMessage message);
 
 // Store
 vexpr vexpr_intern(const vexpr_key& key);  // the oldest equal frame, made when absent; counted for the caller

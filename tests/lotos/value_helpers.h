@@ -3,25 +3,16 @@
 #pragma once
 #include <cstdint>
 
-#include "foundation/memstat.h"
-#include "lotos/sdatat.h"
-#include "lotos/sliteral.h"
-#include "lotos/spretty.h"
+#include "lotos/lotos.h"
 #include "lotos/ssymbols.h"
 #include "lotos/svalcons.h"
 #include "lotos/svalexpr.h"
 
 namespace qur::test {
 
-// The modules in program order, then a fresh root scope with BOOL and INT.
+// The folder's start-up, then a fresh root scope with BOOL and INT.
 inline void InitValues() {
-  memstat_Init();
-  sliteral_Init();
-  spretty_Init();
-  svalexpr_Init();
-  svalcons_Init();
-  sdatat_Init();
-  ssymbols_Init();
+  lotos_Init();
   symbols_init();
 }
 
