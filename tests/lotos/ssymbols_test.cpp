@@ -411,7 +411,9 @@ TEST_F(ssymbols, ProcessNumbersStopAtTheCallerNumberLimit) {
   int made = 0;
   test::Halted h = test::RunToHalt([&] {
     for (int i = 0; i <= MaxProcessNumber; ++i) {
-      scope_record* p = process_find_or_add("P" + std::to_string(i % 200), 1, 1);
+      std::string name = "P";
+      name += std::to_string(i % 200);
+      scope_record* p = process_find_or_add(name, 1, 1);
       if (p->process_number == made + 1) ++made;
       if (i % 200 == 199) scope_open(p);
     }
