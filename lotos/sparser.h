@@ -1,0 +1,36 @@
+// lotos/sparser.h
+// The recursive-descent parser of LOTOS specifications. It keeps no syntax tree: names go into the
+// symbol tables, values into the value store and behaviours through the behaviour constructors.
+// The first syntax or specification error is written as the error listing and ends the program.
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "lotos/ssymbols.h"
+#include "lotos/sscanner.h"
+
+namespace qur {
+
+inline constexpr int MaxLotosFileName = 40;
+inline constexpr int MaxQueryText = 60;  // the text of an ACCEPT or CHOICE name
+
+void sparser_Init();  // registers "query_record" and "gate_token_record"
+
+// Parses one LOTOS file into the symbol tables and the behaviour store. False, after one line,
+// when the file is missing or its name is unusable; every error inside it ends the program.
+bool parse_file(std::string_view name);
+
+// Errors: the listing with the mark under the current token, then exit code 1.
+void syntax_error(bool condition, std::string_view message);  // "Syntax error: " + message
+void parser_error(bool condition, std::string_view message);  // "Error in parser: " + message
+
+// Productions used across the parser's parts
+bexpr behaviour_expression();
+vexpr value_expression();
+vexpr guard_value();  // two values joined by "=", or one value that must be TRUE
+bexpr process_call(std::string_view name, int line, int col);
+
+// External bodies: the name of an existing file, trying the LTS and LOT extensions, or a listing.
+std::string resolve_external_name(std::string_view name);
+
+}  // namespace qur
