@@ -10,6 +10,7 @@
 #include "lotos/sgates.h"
 #include "lotos/sinput.h"
 #include "lotos/sliteral.h"
+#include "lotos/sparser.h"
 #include "lotos/spretty.h"
 #include "lotos/ssymbols.h"
 #include "lotos/sscanner.h"
@@ -43,6 +44,7 @@ void lotos_Init() {
   ssymbols_Init();
   svprint_Init();
   svalcomp_Init();
+  sparser_Init();
 }
 
 }  // namespace qur
