@@ -156,7 +156,7 @@ bexpr read_external_lts(std::string_view name, gate_list gates) {
   ConsoleLine("file " + file_name + " opened");
   FileHeader* header = NewHeader();
   // Without a header there is nothing to take the root from.
-  sfilein_Check(!ReadHeader(file.get(), header), "Error in LTS header");
+  sfilein_Check(!ReadHeader(file.get(), HeaderListSink(header)), "Error in LTS header");
   sfilein_Check(!FindHeaderKey(header, "ROOT"), "ROOT not found");
   g.root = StrToLong(HeaderValue(header));
   sfilein_Check(g.root <= 0 || g.root > MaxNodeNumber, "Invalid ROOT value in file ");
