@@ -3,6 +3,7 @@
 
 #include "behaviour/sbehcons.h"
 #include "behaviour/sbehexpr.h"
+#include "behaviour/sfilein.h"
 #include "behaviour/ssymlink.h"
 #include "lotos/lotos.h"
 
@@ -13,6 +14,7 @@ void behaviour_Init() {
   sbehexpr_Init();
   sbehcons_Init();
   ssymlink_Init();
+  sfilein_Init();
 }
 
 }  // namespace qur
