@@ -53,13 +53,12 @@ void vexpr_print(pretty_file out, vexpr e) {
     case vop_variable:
       var_print(out, e->value, e, e->name);
       return;
-    case vop_undefined:
-      {
-        std::string word = "$";  // appended, not concatenated: g++ 12 misreports "literal" + temporary
-        word.append(IntToStr(e->value)).append("_UNDEFINED");
-        pretty_word(out, word);
-      }
+    case vop_undefined: {
+      std::string word = "$";  // appended, not concatenated: g++ 12 misreports "literal" + temporary
+      word.append(IntToStr(e->value)).append("_UNDEFINED");
+      pretty_word(out, word);
       return;
+    }
     case vop_not:
       Prefix(out, "not", e->operand1);
       return;
