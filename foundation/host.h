@@ -1,10 +1,12 @@
 // foundation/host.h
 // What the toolset needs from the operating system, in the toolset's terms: the free heap,
-// a file's time of last change, whether two names lead to one file, and the local time of day.
+// a file's time of last change, whether two names lead to one file, the local time of day, and
+// output files that replace their target only when complete.
 // Only host_linux.cpp talks to the system.
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace qur {
 
@@ -33,5 +35,18 @@ bool HostFileTime(std::FILE* file, HostDateTime* time);
 bool HostSameFile(const char* a, const char* b);
 // The local time of day, to the hundredth of a second.
 HostTimeOfDay HostLocalTime();
+
+// Output files
+// Opens a new, empty temporary file in the folder of the file that name leads to (symbolic links
+// followed, a dangling one too); *target is that file. A target that is a device or a pipe is
+// opened itself, and *temp is then empty. Null when the target could not be created or written
+// there (a missing folder, a folder as the target, a file without write permission).
+std::FILE* HostCreateReplacement(const std::string& name, std::string* temp, std::string* target);
+// Puts the closed temporary file in place of the target, with the target's permissions (those of
+// a new file when there was none); false, with the temporary file removed, when that fails.
+bool HostCommitReplacement(const std::string& temp, const std::string& target);
+// Removes the temporary file. SIGINT, SIGTERM and SIGHUP remove every one still open before they
+// end the program.
+void HostDiscardReplacement(const std::string& temp);
 
 }  // namespace qur

@@ -6,9 +6,12 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
 #include <limits>
 
 namespace qur {
@@ -38,6 +41,79 @@ std::int64_t AddressSpaceHeadroom() {
   if (used < 0) return -1;
   std::int64_t headroom = static_cast<std::int64_t>(limit.rlim_cur) - used * 1024;
   return headroom < 0 ? 0 : headroom;
+}
+
+// Temporary files still open, kept where a signal handler can reach them without allocating.
+constexpr int MaxPendingTemps = 8;
+constexpr int CleanedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+struct PendingTemp {
+  volatile std::sig_atomic_t used = 0;
+  char path[PATH_MAX] = {};
+};
+
+struct State {
+  PendingTemp pending[MaxPendingTemps];
+  struct sigaction previous[std::size(CleanedSignals)] = {};
+  bool handlers_installed = false;
+};
+State g;
+
+void RemovePendingTemps(int signal_number) {
+  for (PendingTemp& p : g.pending) {
+    if (p.used != 0) unlink(p.path);
+  }
+  // The signal then does what it did before: usually end the program.
+  for (std::size_t i = 0; i < std::size(CleanedSignals); ++i) {
+    if (CleanedSignals[i] == signal_number) sigaction(signal_number, &g.previous[i], nullptr);
+  }
+  raise(signal_number);
+}
+
+void InstallHandlers() {
+  if (g.handlers_installed) return;
+  g.handlers_installed = true;
+  for (std::size_t i = 0; i < std::size(CleanedSignals); ++i) {
+    sigaction(CleanedSignals[i], nullptr, &g.previous[i]);
+    if (g.previous[i].sa_handler == SIG_IGN) continue;  // a signal ignored by the parent stays ignored
+    struct sigaction action {};
+    action.sa_handler = RemovePendingTemps;
+    sigemptyset(&action.sa_mask);
+    sigaction(CleanedSignals[i], &action, nullptr);
+  }
+}
+
+void Remember(const std::string& temp) {
+  if (temp.size() >= PATH_MAX) return;
+  InstallHandlers();
+  for (PendingTemp& p : g.pending) {
+    if (p.used != 0) continue;
+    std::memcpy(p.path, temp.c_str(), temp.size() + 1);
+    p.used = 1;
+    return;
+  }
+}
+
+void Forget(const std::string& temp) {
+  for (PendingTemp& p : g.pending) {
+    if (p.used != 0 && temp == p.path) p.used = 0;
+  }
+}
+
+// The file a name leads to: symbolic links are followed until a name that is none, which may not
+// exist yet. Empty for a loop of links.
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char link[PATH_MAX];
+    ssize_t n = readlink(path.c_str(), link, sizeof link - 1);
+    if (n <= 0) return path;
+    std::string to(link, static_cast<std::size_t>(n));
+    std::size_t slash = path.rfind('/');
+    path = (to[0] == '/' || slash == std::string::npos) ? to : path.substr(0, slash + 1) + to;
+  }
+  return "";
 }
 
 }  // namespace
@@ -72,6 +148,51 @@ HostTimeOfDay HostLocalTime() {
   std::tm local{};
   localtime_r(&now.tv_sec, &local);
   return HostTimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_usec / 10000)};
+}
+
+std::FILE* HostCreateReplacement(const std::string& name, std::string* temp, std::string* target) {
+  temp->clear();
+  *target = FollowLinks(name);
+  if (target->empty()) return nullptr;
+  mode_t mode = 0;
+  struct stat st {};
+  if (stat(target->c_str(), &st) == 0) {
+    // A device or a pipe cannot be replaced: it is written as it is.
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::fopen(target->c_str(), "wb");
+    // What opening the target for writing would refuse is refused here too.
+    if (S_ISDIR(st.st_mode) || access(target->c_str(), W_OK) != 0) return nullptr;
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  std::size_t slash = target->rfind('/');
+  std::string pattern = (slash == std::string::npos ? std::string() : target->substr(0, slash + 1)) + ".qurXXXXXX";
+  int fd = mkstemp(pattern.data());
+  if (fd < 0) return nullptr;
+  *temp = pattern;
+  Remember(*temp);
+  std::FILE* file = fchmod(fd, mode) == 0 ? fdopen(fd, "wb") : nullptr;
+  if (file == nullptr) {
+    close(fd);
+    HostDiscardReplacement(*temp);
+  }
+  return file;
+}
+
+bool HostCommitReplacement(const std::string& temp, const std::string& target) {
+  if (std::rename(temp.c_str(), target.c_str()) != 0) {
+    HostDiscardReplacement(temp);
+    return false;
+  }
+  Forget(temp);
+  return true;
+}
+
+void HostDiscardReplacement(const std::string& temp) {
+  unlink(temp.c_str());
+  Forget(temp);
 }
 
 }  // namespace qur

@@ -89,15 +89,16 @@ class Mover {
     return Next(in, kept);
   }
 
-  [[noreturn]] void Stop(int code, std::string_view message) {
-    for (int i = 0; i < created_; ++i) out_[i].Close();
-    created_ = 0;
-    SymHalt(code, message);
-  }
+  // A run that stops writes none of its files: the outputs are dropped with the mover.
+  [[noreturn]] void Stop(int code, std::string_view message) { SymHalt(code, message); }
+  // Both files are written before either replaces its target, so a failure leaves both as they were.
   void Finish() {
     const std::string* failed = nullptr;
-    for (int i = 0; i < created_; ++i) {
-      if (!out_[i].Close() && failed == nullptr) failed = out_names_[i];
+    for (int i = 0; i < created_ && failed == nullptr; ++i) {
+      if (!out_[i].Finish()) failed = out_names_[i];
+    }
+    for (int i = 0; i < created_ && failed == nullptr; ++i) {
+      if (!out_[i].Close()) failed = out_names_[i];
     }
     created_ = 0;
     if (failed != nullptr) SymHalt(SymFileExit, "error: cannot write file " + *failed);

@@ -1,6 +1,8 @@
 // foundation/textout.h
 // Text files the programs write: binary mode, every line ended by CR LF.
-// The text is kept until Close, so a program that halts half-way leaves no half-written body.
+// The text is kept until Close and written into a new temporary file beside the target, which
+// replaces the target only when every byte landed; a run that fails, halts or is ended by a
+// signal leaves the target as it was and no temporary file behind.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -13,23 +15,34 @@ class TextOut {
   TextOut() = default;
   TextOut(const TextOut&) = delete;
   TextOut& operator=(const TextOut&) = delete;
-  ~TextOut();
+  ~TextOut();  // a file not closed is dropped: the target keeps its old content
 
-  // Creates (or truncates) the file; false when it cannot be created.
+  // Prepares the file (a symbolic link is followed, so the file it names is replaced); false
+  // when it cannot be created.
   bool Open(const std::string& name);
   void Write(std::string_view text) { text_.append(text); }
   void Line(std::string_view text) {  // text, then "\r\n": the only code that ends a line in a file
     text_.append(text);
     text_.append("\r\n");
   }
-  // Writes the text and closes the file; false when the bytes did not all land.
+  // Writes the text and puts the file in place; false (the target unchanged) when the bytes did
+  // not all land.
   bool Close();
-  // The open file (null when none), for its time stamp.
+  // The first half of Close, for a program that writes several files: writes the text into the
+  // temporary file; false (the file dropped) when the bytes did not all land. Close then only
+  // puts it in place, so a failure of one file can drop the others before any is replaced.
+  bool Finish();
+  // The open file (null when none), for its time stamp; it is the new file under its temporary name.
   std::FILE* File() const { return file_; }
 
  private:
+  void Drop();
+
   std::FILE* file_ = nullptr;
   std::string text_;
+  std::string temp_;    // empty when no file is pending
+  std::string target_;
+  bool finished_ = false;
 };
 
 }  // namespace qur

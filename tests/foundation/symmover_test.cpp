@@ -94,7 +94,8 @@ TEST_F(symmover_files, LineOverTheLimitStopsInsteadOfBeingCut) {
   test::Halted h = test::RunToHalt([&] { MoveSymbolsOut(in, Path("out.lts"), Path("out.sym")); });
   EXPECT_EQ(h.exit_code, SymFileExit);
   EXPECT_EQ(h.lines, std::vector<std::string>{"error: line longer than 255 characters in file " + in});
-  EXPECT_EQ(Read("out.lts"), "LTS |B|\r\nSYMBOLS\r\n");  // what was written before the stop stays
+  // A run that stops writes nothing: the file of the run before stays whole.
+  EXPECT_EQ(Read("out.lts"), "LTS |B|\r\nSYMBOLS\r\n1 " + longest.substr(0, 30) + "#1\r\nEND_SYMBOLS\r\n");
 
   std::string sym = Write("in.sym", "SYMBOLS a\r\n1 " + longest + "yy\r\n");
   in = Write("in.lts", "LTS |B|\r\nSYMBOLS\r\nEND_SYMBOLS\r\n");
@@ -165,7 +166,7 @@ TEST_F(symmover_files, FileThatCannotBeCreatedOrWrittenStops) {
   test::Halted h = test::RunToHalt([&] { MoveSymbolsOut(in, Path("out.lts"), nowhere); });
   EXPECT_EQ(h.exit_code, SymFileExit);
   EXPECT_EQ(h.lines, std::vector<std::string>{"error: cannot create file " + nowhere});
-  EXPECT_TRUE(fs::exists(Path("out.lts")));
+  EXPECT_FALSE(fs::exists(Path("out.lts")));  // the first file is not left empty
 
   std::string sym = Write("in.sym", "SYMBOLS in.lts\r\n");
   h = test::RunToHalt([&] { MoveSymbolsIn(sym, in, nowhere); });
