@@ -4,7 +4,6 @@
 #include "behaviour/sbehcons.h"
 #include "behaviour/sbehexpr.h"
 #include "behaviour/sfilein.h"
-#include "behaviour/ssymlink.h"
 #include "lotos/lotos.h"
 
 namespace qur {
@@ -13,7 +12,6 @@ void behaviour_Init() {
   lotos_Init();
   sbehexpr_Init();
   sbehcons_Init();
-  ssymlink_Init();
   sfilein_Init();
 }
 

@@ -14,18 +14,10 @@
 
 namespace qur {
 
-// Behaviour nodes live in the store a folder above, which includes this header for its process
-// definitions; a declaration is all the records here need.
+// Behaviour nodes live in the behaviour store, whose process definitions include this header; a
+// declaration is all the records here need.
 struct bexpr_record;
 using bexpr = bexpr_record*;
-struct scope_record;
-
-// What the symbol tables need done to behaviour nodes. The folder above owns the nodes and lends
-// these at its start-up (symbols_set_call_operations), so nothing here links against it.
-struct call_operations {
-  bool (*is_process_call)(bexpr node) = nullptr;
-  void (*link_calls)(scope_record* process) = nullptr;  // rewrites every call of a defined process
-};
 
 inline constexpr int MaxSymbolText = 60;      // name texts are cut to this before they are interned
 inline constexpr int MaxSymbolFile = 80;      // file name of a record's position
@@ -37,6 +29,7 @@ inline constexpr int MaxProcessNumber = 1000;   // process numbers are the calle
 inline constexpr int DataConstant = 1;
 inline constexpr int DataVariable = 2;
 
+struct scope_record;
 struct sort_record;
 struct data_record;
 
@@ -104,9 +97,8 @@ struct undeclared_variable {
   vexpr value = nullptr;
 };
 
-void ssymbols_Init();  // registers "dataptr"; every free list and the typing queue empty; no call operations
+void ssymbols_Init();  // registers "dataptr"; every free list and the typing queue empty
 void ssymbols_Check(bool failed, std::string_view message);
-void symbols_set_call_operations(const call_operations& operations);
 
 // Start and scopes
 void symbols_init();                 // the root scope with BOOL and INT, opened
@@ -163,7 +155,9 @@ vexpr function_call(std::string_view text, int line, int col);  // NAME(...): co
 void typify_later(vexpr expression, std::string_view file, int line, int col);
 void typify_expression(vexpr expression);
 void typify_expressions();  // one pass over the typing queue
-void change_references_to_body(scope_record* process);  // through the lent link_calls
+// Each call of a defined process becomes its body under the relabelling of the formal gates to
+// the call's gates, with one let per value parameter, rewritten in place for every holder.
+void change_references_to_body(scope_record* process);
 
 // Reports added to the error listing
 void process_report(const scope_record* process, int mode);  // mode 1 gate count, 2 parameter count

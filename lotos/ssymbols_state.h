@@ -36,7 +36,6 @@ struct State {
   sort_record* global_sorts = nullptr;  // registered sorts, newest first
   gate_list gate_scope = nullptr;
   typing_entry* typing_queue = nullptr;  // newest first
-  call_operations calls;
 };
 extern State g;
 
