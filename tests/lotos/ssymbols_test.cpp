@@ -39,7 +39,7 @@ class ssymbols : public ::testing::Test {
     source_name = file;
     line_number = line;
     token_column = col;
-    token_text = text;
+    token_text = std::string(text);
   }
   sort_record* Colour() {  // $SORT COLOUR IS (RED, GREEN, BLUE), declared at line 1
     At(1, 7, "COLOUR");
