@@ -1,0 +1,391 @@
+// tests/behaviour/sparser_test.cpp
+#include "lotos/sparser.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "behaviour/behaviour.h"
+#include "behaviour/sbehexpr.h"
+#include "lotos/sgatepai.h"
+#include "lotos/sgates.h"
+#include "lotos/sliteral.h"
+#include "lotos/ssymbols.h"
+#include "lotos/svalcons.h"
+#include "tests/lotos/scratch_file.h"
+#include "tests/support/halt_capture.h"
+
+namespace qur {
+namespace {
+
+using test::CaptureLines;
+using test::Halted;
+using test::RunToHalt;
+using test::ScratchFile;
+
+class sparser : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    behaviour_Init();
+    bexpr_store_init();
+  }
+
+  // Parses the text as a file of its own; the console lines it wrote.
+  std::vector<std::string> Parse(const std::string& text) {
+    const std::string name = ScratchFile("spec.lot", text);
+    bool parsed = false;
+    std::vector<std::string> lines = CaptureLines([&] { parsed = parse_file(name); });
+    EXPECT_TRUE(parsed);
+    EXPECT_EQ(lines.front(), "file " + name + " opened");
+    EXPECT_EQ(lines.back(), "file " + name + " closed");
+    return lines;
+  }
+
+  Halted ParseToHalt(const std::string& text) {
+    const std::string name = ScratchFile("spec.lot", text);
+    return RunToHalt([&] { parse_file(name); });
+  }
+};
+
+process_definition_record* Definition(const char* name) {
+  for (process_definition_record* d = process_definitions(); d != nullptr; d = d->next) {
+    if (literal_name(d->proc_name) == name) return d;
+  }
+  ADD_FAILURE() << "no definition of " << name;
+  return nullptr;
+}
+
+// The gates of the action prefixes reached through choices, guards, lets, value choices, parallel
+// compositions and relabellings, as the relabellings above them make them.
+void CollectGates(bexpr b, std::vector<gpl_index>& renames, std::multiset<std::string>& gates) {
+  switch (b->op) {
+    case action_op: {
+      gate_id gate = b->gate;
+      for (auto r = renames.rbegin(); r != renames.rend(); ++r) gate = gpl_apply(gate, *r);
+      gates.insert(gate_name(gate));
+      break;
+    }
+    case choice_op:
+    case parallel_op:
+      CollectGates(b->left, renames, gates);
+      CollectGates(b->right, renames, gates);
+      break;
+    case rename_op:
+      renames.push_back(b->relabelling);
+      CollectGates(b->body, renames, gates);
+      renames.pop_back();
+      break;
+    case guard_op:
+    case local_definition_op:
+    case value_choice_op:
+      CollectGates(b->body, renames, gates);
+      break;
+    default:
+      break;
+  }
+}
+
+std::multiset<std::string> Gates(bexpr b) {
+  std::vector<gpl_index> renames;
+  std::multiset<std::string> gates;
+  CollectGates(b, renames, gates);
+  return gates;
+}
+
+// Specifications that must parse, checked on what they build.
+TEST_F(sparser, ValidSpecificationsBuildTheirProcesses) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int definitions;
+    bexpr_operator root;
+    std::function<void(bexpr)> check;
+  };
+  const Case cases[] = {
+      {"buffer with BOOL data",
+       "SPECIFICATION buffer [put, get] : NOEXIT\n"
+       "BEHAVIOUR\n"
+       "  buf [put, get]\n"
+       "WHERE\n"
+       "  PROCESS buf [inp, out] : NOEXIT :=\n"
+       "    inp ?x : BOOL; out !x; buf [inp, out]\n"
+       "  ENDPROC\n"
+       "ENDSPEC\n",
+       2, rename_op,
+       [](bexpr root) {
+         // The call became the body under the formal-to-actual relabelling, paired in order.
+         EXPECT_EQ(gpl_apply(gate_add("inp"), root->relabelling), gate_add("put"));
+         EXPECT_EQ(gpl_apply(gate_add("out"), root->relabelling), gate_add("get"));
+         ASSERT_EQ(root->body->op, value_choice_op);
+         EXPECT_EQ(root->body->body->op, action_op);
+         EXPECT_EQ(root->body->body->offer_count, 1);
+       }},
+      {"mutual exclusion with guards and INT parameters",
+       "SPECIFICATION mutex [enter, leave] : NOEXIT\n"
+       "BEHAVIOR\n"
+       "  (user [enter, leave] (1) ||| user [enter, leave] (2)) |[enter, leave]| lock [enter, leave] (0)\n"
+       "WHERE\n"
+       "  PROCESS user [e, l] (id : INT) : NOEXIT :=\n"
+       "    e !id; l !id; user [e, l] (id)\n"
+       "  ENDPROC\n"
+       "  PROCESS lock [e, l] (holder : INT) : NOEXIT :=\n"
+       "    [holder = 0] -> e ?who : INT; lock [e, l] (who)\n"
+       "    [] [holder > 0] -> l !holder; lock [e, l] (0)\n"
+       "  ENDPROC\n"
+       "ENDSPEC\n",
+       3, parallel_op,
+       [](bexpr) {
+         bexpr lock = Definition("LOCK")->body;
+         ASSERT_EQ(lock->op, choice_op);
+         EXPECT_EQ(lock->left->op, guard_op);
+         EXPECT_EQ(lock->right->op, guard_op);
+         EXPECT_EQ(Gates(lock), (std::multiset<std::string>{"e", "l"}));
+       }},
+      {"pipeline with hiding and relabelling through instantiation",
+       "SPECIFICATION pipe [inp, out] : NOEXIT\n"
+       "BEHAVIOUR\n"
+       "  HIDE mid IN cell [inp, mid] |[mid]| cell [mid, out]\n"
+       "WHERE\n"
+       "  PROCESS cell [a, b] : NOEXIT :=\n"
+       "    a; b; cell [a, b]\n"
+       "  ENDPROC\n"
+       "ENDSPEC\n",
+       2, rename_op,
+       [](bexpr root) {
+         EXPECT_EQ(gpl_apply(gate_add("mid"), root->relabelling), gate_i);
+         ASSERT_EQ(root->body->op, parallel_op);
+         EXPECT_EQ(root->body->left->op, rename_op);
+         EXPECT_EQ(root->body->right->op, rename_op);
+       }},
+      {"enumeration sort",
+       "SPECIFICATION light [show] : NOEXIT\n"
+       "$SORT colour IS (red, green, blue)\n"
+       "BEHAVIOUR\n"
+       "  show !red; show !blue; STOP\n"
+       "ENDSPEC\n",
+       1, action_op,
+       [](bexpr root) {
+         const sort_record* colour = sort_by_number(FirstEnumSort);
+         ASSERT_NE(colour, nullptr);
+         EXPECT_EQ(literal_name(colour->name), "COLOUR");
+         EXPECT_EQ(colour->card, 3);
+         const vexpr red = root->offers->value;
+         EXPECT_EQ(red->opcode, vop_constant);
+         EXPECT_EQ(red->sort, FirstEnumSort);
+         EXPECT_EQ(red->value, 0);
+         EXPECT_EQ(root->continuation->offers->value->value, 2);
+       }},
+      {"enabling with ACCEPT",
+       "SPECIFICATION seq [a, b] : NOEXIT\n"
+       "BEHAVIOUR\n"
+       "  a; EXIT (3) >> ACCEPT (x : INT) IN b; STOP\n"
+       "ENDSPEC\n",
+       1, rename_op,
+       [](bexpr root) {
+         // One relabelling node: $delta1 back to $delta composed with the hiding of $delta.
+         EXPECT_EQ(gpl_apply(gate_delta, root->relabelling), gate_i);
+         EXPECT_EQ(gpl_apply(gate_delta1, root->relabelling), gate_delta);
+         ASSERT_EQ(root->body->op, parallel_op);
+         const bexpr left = root->body->left;
+         const bexpr right = root->body->right;
+         const bexpr step = left->op == value_choice_op ? left : right;
+         ASSERT_EQ(step->op, value_choice_op);
+         EXPECT_EQ(literal_name(step->variable->name), "$");
+         EXPECT_EQ(step->body->gate, gate_delta);
+         EXPECT_EQ(step->body->offer_count, 1);
+       }},
+      {"choice over gates",
+       "SPECIFICATION c [a, b, c] : NOEXIT\n"
+       "BEHAVIOUR\n"
+       "  CHOICE g IN [a, b, c] [] g; STOP\n"
+       "ENDSPEC\n",
+       1, choice_op,
+       [](bexpr root) { EXPECT_EQ(Gates(root), (std::multiset<std::string>{"a", "b", "c"})); }},
+      {"choice over two gates gives every combination",
+       "SPECIFICATION c [a, b] : NOEXIT\n"
+       "BEHAVIOUR\n"
+       "  CHOICE g, h IN [a, b] [] g; h; STOP\n"
+       "ENDSPEC\n",
+       1, choice_op,
+       [](bexpr root) {
+         // Each copy is the prefix pair under one relabelling of g and h.
+         std::multiset<std::string> pairs;
+         std::vector<gpl_index> renames;
+         std::function<void(bexpr)> walk = [&](bexpr b) {
+           if (b->op == choice_op) {
+             walk(b->left);
+             walk(b->right);
+           } else if (b->op == rename_op) {
+             renames.push_back(b->relabelling);
+             walk(b->body);
+             renames.pop_back();
+           } else {
+             std::multiset<std::string> first;
+             std::multiset<std::string> second;
+             CollectGates(b, renames, first);
+             CollectGates(b->continuation, renames, second);
+             ASSERT_EQ(first.size(), 1u);
+             ASSERT_EQ(second.size(), 1u);
+             pairs.insert(*first.begin() + *second.begin());
+           }
+         };
+         walk(root);
+         EXPECT_EQ(pairs, (std::multiset<std::string>{"aa", "ab", "ba", "bb"}));
+       }},
+      {"PAR over gates",
+       "SPECIFICATION p [a, b] : NOEXIT\n"
+       "BEHAVIOUR\n"
+       "  PAR g IN [a, b] ||| g; STOP\n"
+       "ENDSPEC\n",
+       1, parallel_op,
+       [](bexpr root) { EXPECT_EQ(Gates(root), (std::multiset<std::string>{"a", "b"})); }},
+      {"value choice and a selection predicate",
+       "SPECIFICATION v [a] : NOEXIT\n"
+       "BEHAVIOUR\n"
+       "  a !1 ?x : INT [x < 3]; STOP\n"
+       "ENDSPEC\n",
+       1, value_choice_op,
+       [](bexpr root) {
+         ASSERT_EQ(root->body->op, guard_op);
+         EXPECT_EQ(root->body->body->offer_count, 2);
+         EXPECT_EQ(root->body->body->offers->next->value, root->variable);
+       }},
+      {"process definitions without a specification",
+       "PROCESS p [a] : NOEXIT :=\n"
+       "  a; STOP\n"
+       "ENDPROC\n"
+       "PROCESS q [b] : EXIT (BOOL INT) :=\n"
+       "  b; EXIT\n"
+       "ENDPROC\n",
+       2, action_op, [](bexpr) {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Parse(c.text);
+    EXPECT_EQ(process_count(), c.definitions);
+    process_definition_record* first = process_definitions();
+    while (first->next != nullptr) first = first->next;  // the list is newest first
+    ASSERT_NE(first->body, nullptr);
+    EXPECT_EQ(first->body->op, c.root);
+    c.check(first->body);
+  }
+}
+
+TEST_F(sparser, EmptyFileAndTextAfterEndspecAreNotRead) {
+  EXPECT_EQ(Parse("(* only a comment *)\n").size(), 2u);
+  EXPECT_EQ(process_count(), 0);
+  SetUp();
+  Parse("SPECIFICATION s : NOEXIT BEHAVIOUR STOP ENDSPEC ?! anything [\n");
+  EXPECT_EQ(process_count(), 1);
+}
+
+TEST_F(sparser, LetNamesOnlyItsOwnFrame) {
+  Parse("SPECIFICATION s [a] : NOEXIT\n"
+        "BEHAVIOUR\n"
+        "  LET y : INT = 3 IN a !y; STOP\n"
+        "ENDSPEC\n");
+  const bexpr let = Definition("S")->body;
+  ASSERT_EQ(let->op, local_definition_op);
+  EXPECT_EQ(literal_name(let->var_name), "Y");
+  // The interned constant keeps no name and stays where interning finds it.
+  const vexpr three = let->value->operand1;
+  EXPECT_EQ(three->name, NoLiteral);
+  EXPECT_EQ(vexpr_constant(IntSort, 3), three);
+}
+
+TEST_F(sparser, MissingOrUnusableFileNameWritesOneLine) {
+  struct Case {
+    std::string name;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"", "filename not specified"},
+      {"absent.lot", "file absent.lot not found"},
+      {std::string(41, 'n'), "file name " + std::string(41, 'n') + " too long: max len = 40"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    bool parsed = true;
+    EXPECT_EQ(CaptureLines([&] { parsed = parse_file(c.name); }), std::vector<std::string>{c.line});
+    EXPECT_FALSE(parsed);
+  }
+}
+
+// Forms whose expansion would silently drop part of what was written are refused.
+TEST_F(sparser, RefusedBehavioursEndWithTheirMessage) {
+  struct Case {
+    const char* behaviour;
+    std::vector<std::string> message;  // the last lines of the listing
+  };
+  const Case cases[] = {
+      {"PAR g, h IN [a, b] ||| g; h; STOP", {"  * Syntax error: only one gate allowed after PAR"}},
+      {"a ?x, y : INT; STOP", {"  * Syntax error: one variable expected after '?'"}},
+      {"EXIT >> ACCEPT (x) IN a; STOP", {"  * Syntax error: Expected ': <sort declaration>'"}},
+      {"CHOICE g a; STOP", {"  * Syntax error: IN or : expected"}},
+      {"PAR g [a] ||| g; STOP", {"  * Syntax error: IN expected"}},
+      {"PAR g IN [a] [] g; STOP", {"  * Error in parser: ||, |||, or |[ expected"}},
+      {"HIDE a, a IN a; STOP", {"  * error:same gate not allowed twice in the gate list"}},
+      {"a !40000; STOP", {"  * error:number too large: max = 32000"}},
+      {"a; $VAR",
+       {"  * error:expected: '(', '$CATASTROPHE', '$ERROR', 'EXIT', 'I', 'STOP', ", "  * identifier"}},
+      {"$VAR", {"  * expected: 'LET'"}},
+      {"[TRUE] -> $EXTERNAL 'x';", {"  * Syntax error: Process not declared as $external call process"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    SetUp();
+    Halted h = ParseToHalt(std::string("SPECIFICATION s [a, b] : NOEXIT BEHAVIOUR\n") + c.behaviour + "\nENDSPEC\n");
+    EXPECT_EQ(h.exit_code, 1);
+    ASSERT_GE(h.lines.size(), c.message.size());
+    EXPECT_EQ(std::vector<std::string>(h.lines.end() - static_cast<long>(c.message.size()), h.lines.end()),
+              c.message);
+  }
+}
+
+TEST_F(sparser, SpecificationListings) {
+  struct Case {
+    const char* text;
+    std::vector<std::string> tail;  // the last lines of the listing
+  };
+  const Case cases[] = {
+      {"SPECIFICATION s (x : INT) BEHAVIOUR STOP ENDSPEC\n",
+       {"  > SPECIFICATION s (x : INT) BEHAVIOUR STOP ENDSPEC", "                    !",
+        "  * No parameters allowed on the specification level"}},
+      {"PROCESS p [a, a] : NOEXIT := STOP ENDPROC\n",
+       {"  > PROCESS p [a, a] : NOEXIT := STOP ENDPROC", "                  !",
+        "  * error:same gate not allowed twice in the gate list"}},
+      {"SPECIFICATION s : EXIT (BOOL; BEHAVIOUR EXIT ENDSPEC\n",
+       {"  > SPECIFICATION s : EXIT (BOOL; BEHAVIOUR EXIT ENDSPEC", "                                !",
+        "  * expected: ')'"}},
+      {"$SORT c IS ()\n", {"  > $SORT c IS ()", "                !", "  * expected: special-identifier, identifier"}},
+      {"PROCESS p := STOP ENDPROC\nFOO\n",
+       {"  > FOO", "    !", "  * expected: '$SORT', 'PROCESS', end of file"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetUp();
+    Halted h = ParseToHalt(c.text);
+    EXPECT_EQ(h.exit_code, 1);
+    ASSERT_GE(h.lines.size(), c.tail.size());
+    EXPECT_EQ(std::vector<std::string>(h.lines.end() - static_cast<long>(c.tail.size()), h.lines.end()), c.tail);
+  }
+}
+
+// A process called with two gates and defined with three: the list is read up to the known two.
+TEST_F(sparser, GateCountOfTheFirstUseHolds) {
+  Halted h = ParseToHalt(
+      "SPECIFICATION s [a, b, c] : NOEXIT BEHAVIOUR p [a, b]\n"
+      "WHERE PROCESS p [x, y, z] : NOEXIT := STOP ENDPROC\n"
+      "ENDSPEC\n");
+  EXPECT_EQ(h.exit_code, 1);
+  bool reported = false;
+  for (const std::string& line : h.lines) reported = reported || line.find("gate list too long:") != std::string::npos;
+  EXPECT_TRUE(reported);
+}
+
+}  // namespace
+}  // namespace qur
