@@ -1012,7 +1012,9 @@ bexpr_record state_node_template(file_id file, literal_id state, bexpr body) {
   return t;
 }
 
-void state_transition(const machine& m, literal_id state, const std::string& target) {
+// explicit_target: the transition names its target; otherwise it takes the one of the transition
+// before. True when the transition is an EXIT or a STOP.
+bool state_transition(const machine& m, literal_id state, const std::string& target, bool explicit_target) {
   vexpr guard = nullptr;
   if (accept(sym_lbracket)) {
     guard = guard_value();
@@ -1021,9 +1023,10 @@ void state_transition(const machine& m, literal_id state, const std::string& tar
   }
   const std::string word = token_text;
   const token_code kind = current_token;
-  expect(current_token);
   const bool terminal = kind == kw_exit || kind == kw_stop;
-  // EXIT and STOP end the machine: a target state taken over from the transition before is dropped.
+  // EXIT and STOP leave the machine: they never go to a state.
+  syntax_error(terminal && explicit_target, "EXIT and STOP take no target state");
+  expect(current_token);
   const bool targeted = !target.empty() && !terminal;
   gate_id gate = NoGate;
   if (targeted) {
@@ -1075,6 +1078,7 @@ void state_transition(const machine& m, literal_id state, const std::string& tar
   } else {
     bexpr_state_node(m.file, state, a);
   }
+  return terminal;
 }
 
 // A state node, and those met directly below it, become their bodies in place.
@@ -1147,6 +1151,7 @@ void state_list(machine& m, const state_name& initial) {
         machine_ends = true;
         break;
       }
+      bool explicit_target = false;
       if (test({kw_exit}) || test({kw_stop})) {
         target.clear();
       } else if (test({tok_number}) || test({tok_identifier})) {
@@ -1158,8 +1163,9 @@ void state_list(machine& m, const state_name& initial) {
           break;
         }
         target = word.text;
+        explicit_target = true;
       }
-      state_transition(m, state_id, target);
+      if (state_transition(m, state_id, target, explicit_target)) target.clear();
       ++transitions;
     }
     // Without a transition the state would have no behaviour at all.

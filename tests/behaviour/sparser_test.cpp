@@ -389,3 +389,174 @@ TEST_F(sparser, GateCountOfTheFirstUseHolds) {
 
 }  // namespace
 }  // namespace qur
+
+namespace qur {
+namespace {
+
+const char* const TwoStateLts =
+    "LTS |B|\nROOT |1|\nEND_HEADER\nSYMBOLS\n1 a!1:INT\n2 b\nEND_SYMBOLS\nARCS\n1 2 1\n2 1 2\nEND_ARCS\n"
+    "NODES\nEND_NODES\nEND_LTS\n";
+
+// The definition of p in a specification that calls it with the gates x and y.
+std::string CallingSpec(const std::string& body) {
+  return "SPECIFICATION s [x, y] : NOEXIT\nBEHAVIOUR\n  p [x, y]\nWHERE\n  PROCESS p [a, b] : NOEXIT :=\n    " + body +
+         "\n  ENDPROC\nENDSPEC\n";
+}
+
+TEST_F(sparser, ExternalLtsProcessUsesTheFormalGates) {
+  // Named without its extension: the lower-case one is found too.
+  const std::string lts = ScratchFile("toggle.lts", TwoStateLts);
+  const std::string name = lts.substr(0, lts.size() - 4);
+  std::vector<std::string> lines = Parse(CallingSpec("$EXTERNAL '" + name + "';"));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "file " + lts + " opened");
+  EXPECT_EQ(lines[2], "file " + lts + " closed");
+  const bexpr p = Definition("P")->body;
+  ASSERT_EQ(p->op, lts_node_op);
+  EXPECT_EQ(p->node_number, 1);
+  ASSERT_EQ(p->body->op, action_op);
+  EXPECT_EQ(gate_name(p->body->gate), "a");
+  EXPECT_EQ(p->body->offers->value->value, 1);
+  // The call relabels the formal gates to the actual ones.
+  const bexpr root = Definition("S")->body;
+  ASSERT_EQ(root->op, rename_op);
+  EXPECT_EQ(gpl_apply(gate_add("a"), root->relabelling), gate_add("x"));
+  EXPECT_EQ(gpl_apply(gate_add("b"), root->relabelling), gate_add("y"));
+}
+
+TEST_F(sparser, GuardedChoiceOfTwoLtsFiles) {
+  const std::string one = ScratchFile("one.lts", TwoStateLts);
+  const std::string two = ScratchFile("two.lts", TwoStateLts);
+  Parse(CallingSpec("$EXTERNAL [TRUE] -> '" + one + "'; [FALSE] -> $EXTERNAL '" + two + "';"));
+  const bexpr p = Definition("P")->body;
+  ASSERT_EQ(p->op, choice_op);
+  EXPECT_EQ(p->left->op, guard_op);
+  EXPECT_EQ(p->right->op, guard_op);
+  EXPECT_EQ(p->left->body->op, lts_node_op);
+  EXPECT_NE(p->left->body->file, p->right->body->file);  // each file has its own nodes
+}
+
+TEST_F(sparser, ExternalLotosProcessAndTheLinesAfterIt) {
+  const std::string lib = ScratchFile("lib.lot", "PROCESS p [a, b] : NOEXIT :=\n  a; b; p [a, b]\nENDPROC\n");
+  std::vector<std::string> lines = Parse(CallingSpec("$EXTERNAL '" + lib + "';"));
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1], "file " + lib + " opened");
+  EXPECT_EQ(lines[2], "file " + lib + " closed");
+  EXPECT_EQ(Definition("P")->body->op, action_op);
+  // The outer file goes on with its own lines: an error after the inclusion lists line 7.
+  SetUp();
+  std::string spec = CallingSpec("$EXTERNAL '" + lib + "';");
+  spec.insert(spec.find("ENDPROC") + 7, " ?");
+  Halted h = ParseToHalt(spec);
+  EXPECT_EQ(h.exit_code, 1);
+  ASSERT_GE(h.lines.size(), 4u);
+  EXPECT_EQ(h.lines[h.lines.size() - 4], "*** " + h.lines[0].substr(5, h.lines[0].size() - 12) + " : 7");
+  EXPECT_EQ(h.lines.back(), "  * expected: '$SORT', 'ENDSPEC', 'PROCESS'");
+}
+
+TEST_F(sparser, ExternalBodyListings) {
+  const std::string lts = ScratchFile("ext.lts", TwoStateLts);
+  const std::string lib = ScratchFile("lib.lot", "PROCESS p [a, b] : NOEXIT := a; STOP ENDPROC\n");
+  struct Case {
+    std::string body;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"$EXTERNAL [TRUE] -> '" + lib + "';", "  * Syntax error: no guard allowed before a LOTOS file"},
+      {"$EXTERNAL [TRUE] -> [FALSE] -> '" + lts + "';", "  * Syntax error: one guard expected before a file"},
+      {"$EXTERNAL '" + lts + "'; [TRUE] -> STOP", "  * Syntax error: File name expected"},
+      {"$EXTERNAL p;", "  * Syntax error: File name expected"},
+      {"$EXTERNAL '" + lts + "'; STOP",
+       "  * Syntax error: ENDPROC expected, which was not required by old syntax."},
+      {"$EXTERNAL '" + std::string(61, 'n') + "';", "  * Syntax error: file name too long: max len = 60"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    SetUp();
+    Halted h = ParseToHalt(CallingSpec(c.body));
+    EXPECT_EQ(h.exit_code, 1);
+    ASSERT_FALSE(h.lines.empty());
+    EXPECT_EQ(h.lines.back(), c.message);
+  }
+}
+
+// The lets over a body, outermost first: slot and the value's frame.
+std::vector<std::pair<int, vexpr>> Lets(bexpr b) {
+  std::vector<std::pair<int, vexpr>> lets;
+  for (; b->op == local_definition_op; b = b->body) lets.emplace_back(b->slot, b->value);
+  return lets;
+}
+
+TEST_F(sparser, StateVariablesKeepTheirOrder) {
+  Parse("SPECIFICATION s [a] : NOEXIT\nBEHAVIOUR\n  m [a] (5)\nWHERE\n"
+        "  PROCESS m [a] (x : INT) : NOEXIT :=\n"
+        "    $VAR y : BOOL = TRUE\n"
+        "    $STATEMACHINE s0 :\n"
+        "      s0 a !x !y; (x + 1, NOT(y))\n"
+        "  ENDPROC\nENDSPEC\n");
+  // x is slot 0, y slot 1; the first call of M_S0 passes them in slots 2 and 3, in that order.
+  const std::vector<std::pair<int, vexpr>> lets = Lets(Definition("M")->body);
+  ASSERT_GE(lets.size(), 5u);
+  EXPECT_EQ(lets[0].first, 1);  // y's initial value
+  EXPECT_EQ(lets[1].first, 3);
+  EXPECT_EQ(literal_name(lets[1].second->name), "Y");
+  EXPECT_EQ(lets[1].second->value, 1);
+  EXPECT_EQ(lets[2].first, 2);
+  EXPECT_EQ(literal_name(lets[2].second->name), "X");
+  EXPECT_EQ(lets[2].second->value, 0);
+  // The linked call takes argument k into state variable k.
+  EXPECT_EQ(lets[3].first, 0);
+  EXPECT_EQ(lets[3].second->value, 2);
+  EXPECT_EQ(lets[4].first, 1);
+  EXPECT_EQ(lets[4].second->value, 3);
+  EXPECT_EQ(Definition("M_S0")->body->op, action_op);
+}
+
+TEST_F(sparser, StateMachineStatesBecomeProcesses) {
+  Parse("SPECIFICATION t [show] : NOEXIT\n$SORT colour IS (red, green, amber)\nBEHAVIOUR\n  light [show]\nWHERE\n"
+        "  PROCESS light [show] : NOEXIT :=\n"
+        "    $VAR c : colour = red\n"
+        "    $STATEMACHINE 1 :\n"
+        "      2 show !c; (c + 1)\n"
+        "      EXIT\n"
+        "    2 :\n"
+        "      1 [c <> amber] -> show !c;\n"
+        "      [c = amber] -> EXIT\n"
+        "  ENDPROC\nENDSPEC\n");
+  const bexpr first = Definition("LIGHT_1")->body;
+  ASSERT_EQ(first->op, choice_op);
+  EXPECT_EQ(Gates(first), (std::multiset<std::string>{"$delta", "show"}));
+  // The guarded EXIT takes no target from the transition before it.
+  const bexpr second = Definition("LIGHT_2")->body;
+  ASSERT_EQ(second->op, choice_op);
+  EXPECT_EQ(second->left->op, guard_op);
+  EXPECT_EQ(second->right->op, guard_op);
+  EXPECT_EQ(Gates(second), (std::multiset<std::string>{"$delta", "show"}));
+}
+
+TEST_F(sparser, StateMachineListings) {
+  struct Case {
+    const char* body;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"$STATEMACHINE s0 : [TRUE] -> a;", "  * Syntax error: Exit or Stop expected"},
+      {"$STATEMACHINE : a;", "  * Error in parser: Identifier or number expected"},
+      {"$STATEMACHINE s0 : s0 c;", "  * Error: Unbound gate name C in state machine process"},
+      {"$STATEMACHINE s0 : EXIT !1", "  * Syntax error: no values allowed after EXIT or STOP"},
+      {"$STATEMACHINE s0 : s0 EXIT", "  * Syntax error: EXIT and STOP take no target state"},
+      {"$STATEMACHINE s0 : s1 : s1 a;", "  * Syntax error: state S0 has no transition"},
+      {"$STATEMACHINE s0 : s0 a; s1 :", "  * Syntax error: state S1 has no transition"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    SetUp();
+    Halted h = ParseToHalt(CallingSpec(c.body));
+    EXPECT_EQ(h.exit_code, 1);
+    ASSERT_FALSE(h.lines.empty());
+    EXPECT_EQ(h.lines.back(), c.message);
+  }
+}
+
+}  // namespace
+}  // namespace qur
