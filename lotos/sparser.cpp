@@ -377,30 +377,38 @@ void specification() {
 bexpr enable_expression();
 bexpr action_expression();
 
+// A group "=" value: every variable of the group is bound to one ofsort frame over the value.
+data_record* bound_group() {
+  variable_group_result group = variable_group(-1);
+  expect(sym_equal);
+  vexpr node = binary_operator("ofsort");
+  vexpr v = value_expression();
+  // Only the binding's own frame takes the name: the value may be a shared constant or another
+  // variable, which must keep its own name and hash chain.
+  vexpr_set_name(node, group.list->name);
+  vexpr_set_operand(node, 1, v);
+  variables_set_value(group.list, node);
+  return group.list;
+}
+
+// The newest variable, which has a bound value, leaves the scope as a let over b.
+bexpr let_of_newest_variable(bexpr b) {
+  undeclared_variable u = variable_undeclare();
+  parser_error(u.frame == nullptr || u.value == nullptr, "nil vexpr");
+  vexpr_set_operand(u.value, 3, u.frame);
+  return bexpr_let(u.frame->value, u.value->name, u.value, b);
+}
+
 bexpr let_expression() {
   expect(kw_let);
   data_record* declarations = nullptr;
   do {
-    variable_group_result group = variable_group(-1);
-    expect(sym_equal);
-    vexpr node = binary_operator("ofsort");
-    vexpr v = value_expression();
-    // Only the let's own frame takes the name: the value may be a shared constant or another
-    // variable, which must keep its own name and hash chain.
-    vexpr_set_name(node, group.list->name);
-    vexpr_set_operand(node, 1, v);
-    variables_set_value(group.list, node);
-    variables_prepend(declarations, group.list);
+    variables_prepend(declarations, bound_group());
   } while (accept(sym_comma));
   expect(kw_in);
   int declared = variables_declare(declarations);
   bexpr b = behaviour_expression();
-  for (int i = 0; i < declared; ++i) {
-    undeclared_variable u = variable_undeclare();
-    parser_error(u.frame == nullptr || u.value == nullptr, "nil vexpr");
-    vexpr_set_operand(u.value, 3, u.frame);
-    b = bexpr_let(u.frame->value, u.value->name, u.value, b);
-  }
+  for (int i = 0; i < declared; ++i) b = let_of_newest_variable(b);
   return b;
 }
 
@@ -970,27 +978,20 @@ bexpr keep_state_variables(const machine& m, bexpr call, int base) {
 }
 
 scope_record* state_process(const machine& m, std::string_view state, int line, int col) {
-  scope_record* p = process_find_or_add(m.name + "_" + std::string(state), line, col);
-  return p;
+  return process_find_or_add(m.name + "_" + std::string(state), line, col);
 }
 
 void state_var_declarations(machine& m) {
   std::vector<data_record*> groups;
   expect(kw_dollar_var);
   do {
-    variable_group_result group = variable_group(-1);
-    expect(sym_equal);
-    vexpr node = binary_operator("ofsort");
-    vexpr v = value_expression();
-    vexpr_set_name(node, group.list->name);
-    vexpr_set_operand(node, 1, v);
-    variables_set_value(group.list, node);
+    data_record* group = bound_group();
     // Every name of the group is a state variable, so the slots of the state variables stay
     // consecutive and state variable k is argument k of every state process.
-    for (data_record* d = group.list; d != nullptr; d = d->next) {
+    for (data_record* d = group; d != nullptr; d = d->next) {
       m.variables.push_back({d->name, d->sort != nullptr ? literal_name(d->sort->name) : std::string()});
     }
-    groups.push_back(group.list);
+    groups.push_back(group);
   } while (accept(kw_dollar_var));
   data_record* all = nullptr;
   for (auto it = groups.rbegin(); it != groups.rend(); ++it) variables_prepend(all, *it);
@@ -1216,12 +1217,7 @@ void state_machine_definition(scope_record* proc) {
   proc_set_arg_count(first, static_cast<int>(m.variables.size()), state_variable_copy(m));
   process_add_reference(first, call_node);
   state_list(m, initial);
-  for (int i = static_cast<int>(m.variables.size()); i > parameters; --i) {
-    undeclared_variable u = variable_undeclare();
-    parser_error(u.frame == nullptr || u.value == nullptr, "nil vexpr");
-    vexpr_set_operand(u.value, 3, u.frame);
-    body = bexpr_let(u.frame->value, u.value->name, u.value, body);
-  }
+  for (int i = static_cast<int>(m.variables.size()); i > parameters; --i) body = let_of_newest_variable(body);
   set_body(proc, def, body);
   scope_close();
 }

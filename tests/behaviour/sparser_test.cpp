@@ -48,6 +48,9 @@ class sparser : public ::testing::Test {
     const std::string name = ScratchFile("spec.lot", text);
     return RunToHalt([&] { parse_file(name); });
   }
+
+  // The body of p, called from a specification, ends with a listing whose last line is the message.
+  void ExpectBodyRefused(const std::string& body, const std::string& message);
 };
 
 process_definition_record* Definition(const char* name) {
@@ -403,6 +406,14 @@ std::string CallingSpec(const std::string& body) {
          "\n  ENDPROC\nENDSPEC\n";
 }
 
+void sparser::ExpectBodyRefused(const std::string& body, const std::string& message) {
+  SetUp();
+  Halted h = ParseToHalt(CallingSpec(body));
+  EXPECT_EQ(h.exit_code, 1);
+  ASSERT_FALSE(h.lines.empty());
+  EXPECT_EQ(h.lines.back(), message);
+}
+
 TEST_F(sparser, ExternalLtsProcessUsesTheFormalGates) {
   // Named without its extension: the lower-case one is found too.
   const std::string lts = ScratchFile("toggle.lts", TwoStateLts);
@@ -472,11 +483,7 @@ TEST_F(sparser, ExternalBodyListings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
-    SetUp();
-    Halted h = ParseToHalt(CallingSpec(c.body));
-    EXPECT_EQ(h.exit_code, 1);
-    ASSERT_FALSE(h.lines.empty());
-    EXPECT_EQ(h.lines.back(), c.message);
+    ExpectBodyRefused(c.body, c.message);
   }
 }
 
@@ -550,11 +557,7 @@ TEST_F(sparser, StateMachineListings) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
-    SetUp();
-    Halted h = ParseToHalt(CallingSpec(c.body));
-    EXPECT_EQ(h.exit_code, 1);
-    ASSERT_FALSE(h.lines.empty());
-    EXPECT_EQ(h.lines.back(), c.message);
+    ExpectBodyRefused(c.body, c.message);
   }
 }
 
