@@ -1,10 +1,24 @@
 // illustrator/illustrator.cpp
 #include "illustrator/illustrator.h"
 
+#include "illustrator/garclay.h"
+#include "illustrator/gload.h"
+#include "illustrator/grlow.h"
+#include "illustrator/grsvg.h"
+#include "illustrator/grwindow.h"
+#include "illustrator/gtypes.h"
 #include "windows/windows.h"
 
 namespace qur {
 
-void illustrator_Init() { windows_Init(); }
+void illustrator_Init() {
+  windows_Init();
+  gtypes_Init();
+  gload_Init();
+  garclay_Init();
+  grsvg_Init();
+  grwindow_Init();
+  grlow_Init();
+}
 
 }  // namespace qur

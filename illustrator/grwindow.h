@@ -1,0 +1,23 @@
+// illustrator/grwindow.h
+// The picture window on the host's display: one fixed-size window that shows a display list, redraws it
+// when uncovered, and stays until the user is done. Only grwindow.cpp talks to the window system (Xlib).
+#pragma once
+#include <string>
+#include <vector>
+
+#include "illustrator/grlow.h"
+
+namespace qur {
+
+void grwindow_Init();
+
+// False when no display can be opened; then nothing else here may be called.
+bool WindowOpen(const std::string& title, int width, int height);
+// The whole picture, now; returns when the display has it.
+void WindowDraw(const std::vector<GrItem>& items, bool inverse);
+// Shows the picture until a line (or the end) of the input, Return or Esc in the window, or the
+// window's closing.
+void WindowWait(const std::vector<GrItem>& items, bool inverse);
+void WindowClose();
+
+}  // namespace qur

@@ -1,0 +1,153 @@
+// tests/illustrator/grwindow_test.cpp
+// Runs only under the virtual X server that run-xvfb.sh starts (it sets QUR_XVFB).
+#include "illustrator/grwindow.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "illustrator/grlow.h"
+#include "illustrator/gtypes.h"
+#include "tests/illustrator/illu_support.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+namespace qur {
+namespace {
+
+using test::IlluTest;
+
+int Shift(unsigned long mask) {
+  int s = 0;
+  while (mask != 0 && (mask & 1UL) == 0) {
+    mask >>= 1;
+    ++s;
+  }
+  return s;
+}
+
+// Another client's view of the screen: finds a window by its title and reads its pixels.
+class Observer {
+ public:
+  Observer() : display_(XOpenDisplay(nullptr)) {}
+  ~Observer() {
+    if (image_ != nullptr) XDestroyImage(image_);
+    if (display_ != nullptr) XCloseDisplay(display_);
+  }
+  bool Find(const std::string& title) {
+    Window root_back, parent;
+    Window* children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display_, DefaultRootWindow(display_), &root_back, &parent, &children, &count);
+    for (unsigned i = 0; i < count; ++i) {
+      char* name = nullptr;
+      if (XFetchName(display_, children[i], &name) != 0 && name != nullptr) {
+        if (title == name) window_ = children[i];
+        XFree(name);
+      }
+    }
+    if (children != nullptr) XFree(children);
+    return window_ != 0;
+  }
+  void Grab() { image_ = XGetImage(display_, window_, 0, 0, 640, 480, AllPlanes, ZPixmap); }
+  GrRgb At(int x, int y) const {
+    const unsigned long p = XGetPixel(image_, x, y);
+    auto channel = [&](unsigned long mask) {
+      return static_cast<std::uint8_t>(((p & mask) >> Shift(mask)) * 255 / (mask >> Shift(mask)));
+    };
+    return GrRgb{channel(image_->red_mask), channel(image_->green_mask), channel(image_->blue_mask)};
+  }
+  void PressEscape() {
+    XKeyEvent key{};
+    key.type = KeyPress;
+    key.display = display_;
+    key.window = window_;
+    key.root = DefaultRootWindow(display_);
+    key.same_screen = True;
+    key.keycode = XKeysymToKeycode(display_, XK_Escape);
+    XSendEvent(display_, window_, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
+    XSync(display_, False);
+  }
+
+ private:
+  Display* display_;
+  Window window_ = 0;
+  XImage* image_ = nullptr;
+};
+
+class grwindow : public IlluTest {
+ protected:
+  void SetUp() override {
+    if (std::getenv("QUR_XVFB") == nullptr) GTEST_SKIP() << "needs the virtual X server of run-xvfb.sh";
+    IlluTest::SetUp();
+    GrForceFile(false);
+  }
+};
+
+std::string Hex(GrRgb c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%02x%02x%02x", c.r, c.g, c.b);
+  return text;
+}
+
+TEST_F(grwindow, ShowsEveryPaletteColourInAWindowNamedAfterTheProgram) {
+  for (bool inverse : {false, true}) {
+    SCOPED_TRACE(inverse ? "inverse" : "normal");
+    illustrator_Init();
+    GrForceFile(false);
+    inverse_mode = inverse;
+    line_thickness = 4;
+    gr_open();
+    gr_clear();
+    for (std::int16_t c = 0; c <= 15; ++c) {
+      gr_set_color(c);
+      gr_line(100, static_cast<std::int16_t>(20 + 20 * c), 300, static_cast<std::int16_t>(20 + 20 * c));
+    }
+    gr_set_color(14);
+    gr_circle(80, 60, 20);  // the pixel (400, 300) plus a radius of 20
+    WindowDraw(GrDisplayList(), GrInverse());
+
+    Observer screen;
+    ASSERT_TRUE(screen.Find("qurillu"));
+    screen.Grab();
+    for (std::int16_t c = 0; c <= 15; ++c) {
+      SCOPED_TRACE(c);
+      EXPECT_EQ(Hex(screen.At(200, 20 + 20 * c)), Hex(GrPaletteColour(c, inverse)));
+    }
+    EXPECT_EQ(Hex(screen.At(5, 470)), inverse ? "ffffff" : "000000");
+    EXPECT_EQ(Hex(screen.At(420, 300)), Hex(GrPaletteColour(14, inverse)));
+    EXPECT_EQ(Hex(screen.At(400, 300)), Hex(GrPaletteColour(0, inverse)));  // circles stay unfilled
+
+    // The wait ends on Esc in the window while the input stays open and silent.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::FILE* silent = fdopen(fds[0], "r");
+    SetInputStream(silent);
+    screen.PressEscape();
+    gr_wait();
+    gr_close();
+    SetInputStream(nullptr);
+    std::fclose(silent);
+    close(fds[1]);
+  }
+}
+
+TEST_F(grwindow, WaitEndsAtTheEndOfTheInput) {
+  gr_open();
+  gr_line(0, 0, 10, 10);
+  std::FILE* empty = std::fopen("/dev/null", "r");
+  SetInputStream(empty);
+  gr_wait();
+  gr_close();
+  SetInputStream(nullptr);
+  std::fclose(empty);
+  EXPECT_FALSE(Observer().Find("qurillu"));
+}
+
+}  // namespace
+}  // namespace qur
