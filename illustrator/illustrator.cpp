@@ -2,8 +2,10 @@
 #include "illustrator/illustrator.h"
 
 #include "illustrator/garclay.h"
+#include "illustrator/glayout.h"
 #include "illustrator/gload.h"
 #include "illustrator/grlow.h"
+#include "illustrator/grprocs.h"
 #include "illustrator/grsvg.h"
 #include "illustrator/grwindow.h"
 #include "illustrator/gtypes.h"
@@ -19,6 +21,8 @@ void illustrator_Init() {
   grsvg_Init();
   grwindow_Init();
   grlow_Init();
+  grprocs_Init();
+  glayout_Init();
 }
 
 }  // namespace qur
