@@ -6,9 +6,10 @@
 namespace qur {
 namespace {
 
-std::string Hex2(unsigned value) {
+void AppendHex2(std::string& out, unsigned value) {
   const char* digits = "0123456789abcdef";
-  return {digits[(value >> 4) & 15U], digits[value & 15U]};
+  out += digits[(value >> 4) & 15U];
+  out += digits[value & 15U];
 }
 
 std::string Attr(const char* name, const std::string& value) {
@@ -19,7 +20,11 @@ std::string Attr(const char* name, int value) { return Attr(name, IntToStr(value
 
 std::string Colour(std::int16_t colour, bool inverse) {
   const GrRgb c = GrPaletteColour(colour, inverse);
-  return "#" + Hex2(c.r) + Hex2(c.g) + Hex2(c.b);
+  std::string text = "#";
+  AppendHex2(text, c.r);
+  AppendHex2(text, c.g);
+  AppendHex2(text, c.b);
+  return text;
 }
 
 constexpr const char* Anchors[] = {"start", "middle", "end"};
@@ -62,7 +67,9 @@ std::string XmlEscape(const std::string& text) {
       default:
         // The document is declared UTF-8; a byte above 127 of a label stands for its Latin-1 character.
         if (c >= 0x80) {
-          out += "&#x" + Hex2(c) + ";";
+          out += "&#x";
+          AppendHex2(out, c);
+          out += ';';
         } else {
           out += ch;
         }
