@@ -70,7 +70,7 @@ void ReadLtsFiltered(LtsGraph*& graph, const std::string& name, FileHeader*& hea
   InputFile file = OpenInputFile(name);
   IOError(file == nullptr, "could not open file " + name);
   header = NewHeader();
-  IOError(!ReadHeader(file.get(), header), "lts header");
+  IOError(!ReadHeader(file.get(), HeaderListSink(header)), "lts header");
   std::int32_t node_count = 0;
   std::int32_t arc_count = 0;
   std::int16_t root = 0;
