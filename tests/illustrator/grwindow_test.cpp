@@ -87,6 +87,11 @@ class grwindow : public IlluTest {
     IlluTest::SetUp();
     GrForceFile(false);
   }
+  // Opens the drawing, which must be a window.
+  static void OpenWindow() {
+    gr_open();
+    ASSERT_TRUE(Observer().Find("qurillu")) << "the drawing went to a file";
+  }
 };
 
 std::string Hex(GrRgb c) {
@@ -102,7 +107,7 @@ TEST_F(grwindow, ShowsEveryPaletteColourInAWindowNamedAfterTheProgram) {
     GrForceFile(false);
     inverse_mode = inverse;
     line_thickness = 4;
-    gr_open();
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
     gr_clear();
     for (std::int16_t c = 0; c <= 15; ++c) {
       gr_set_color(c);
@@ -138,7 +143,7 @@ TEST_F(grwindow, ShowsEveryPaletteColourInAWindowNamedAfterTheProgram) {
 }
 
 TEST_F(grwindow, WaitEndsAtTheEndOfTheInput) {
-  gr_open();
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
   gr_line(0, 0, 10, 10);
   std::FILE* empty = std::fopen("/dev/null", "r");
   SetInputStream(empty);

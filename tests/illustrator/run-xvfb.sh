@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Runs the window tests of the illustrator under a virtual X server of their own.
+# Runs the window tests of the illustrator under a virtual X server of their own; -noreset, since a
+# server that resets when its last client leaves refuses the next one for a moment.
 # Exit code 77 (a skipped test) when no Xvfb is installed.
 set -u
 test_bin=$1
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 77; }
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 server=$!
 trap 'kill $server 2>/dev/null; wait $server 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do
