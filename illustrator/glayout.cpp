@@ -259,7 +259,7 @@ void place_start() {
   }
 }
 
-void find_layout() {
+void search_layout() {
   place_start();
   total_price = compute_total_price();
   ConsoleWrite("Start cost " + IntToStr(total_price) + " Initial permutation ");
@@ -291,6 +291,10 @@ void find_layout() {
   }
   local_opt();
   check_total_price(total_price);
+}
+
+void find_layout() {
+  search_layout();
   layout_arcs();
   draw_lts();
 }

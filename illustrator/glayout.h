@@ -36,6 +36,7 @@ void swap_pass();
 void move_pass();
 void local_opt();
 void shake(std::int32_t threshold);
+void search_layout();  // the grid layout alone, with its console lines
 void find_layout();
 
 }  // namespace qur

@@ -27,36 +27,7 @@ class glayout : public IlluTest {
     test::CaptureLines([] { make_ring(); });
   }
   static Cell CellOf(int k) { return {node_tab[k].x, node_tab[k].y}; }
-  // The search of find_layout without the drawing; its console lines.
-  static Lines Search() {
-    return test::CaptureLines([] {
-      place_start();
-      total_price = compute_total_price();
-      swap_pass();
-      best_price = total_price;
-      best_plane = plane;
-      for (std::int32_t n = 5 * node_cnt; n >= 0; --n) {
-        shake((2 * n) / node_cnt);
-        if (total_price < best_price) {
-          local_opt();
-          best_price = total_price;
-          best_plane = plane;
-        }
-      }
-      plane = best_plane;
-      total_price = best_price;
-      for (int x = 1; x <= GridColumns; ++x) {
-        for (int y = 1; y <= GridRows; ++y) {
-          if (plane[x][y] > 0) {
-            node_tab[plane[x][y]].x = static_cast<std::uint8_t>(x);
-            node_tab[plane[x][y]].y = static_cast<std::uint8_t>(y);
-          }
-        }
-      }
-      local_opt();
-      check_total_price(total_price);
-    });
-  }
+  static Lines Search() { return test::CaptureLines([] { search_layout(); }); }
 };
 
 TEST_F(glayout, GeneratorStartsAtZero) {
