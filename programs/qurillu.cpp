@@ -11,6 +11,7 @@
 #include "illustrator/grlow.h"
 #include "illustrator/gtypes.h"
 #include "illustrator/illustrator.h"
+#include "windows/textwin.h"
 
 namespace {
 
@@ -111,6 +112,9 @@ int Illustrate(int, char**) {
     qur::make_ring();
   }
   if (qur::node_cnt > 0) qur::find_layout();
+#if QUR_WINDOWS_VARIANT
+  if (!m.keep_text_window) qur::CloseTextWindow();
+#endif
   return 0;
 }
 
