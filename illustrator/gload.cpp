@@ -2,15 +2,12 @@
 #include "illustrator/gload.h"
 
 #include "foundation/console.h"
-#include "foundation/fileread.h"
 #include "foundation/ltsread.h"
-#include "foundation/qurenv.h"
 #include "foundation/util.h"
 #include "illustrator/gtypes.h"
 #include "lts/bdefine.h"
 #include "lts/bfilein.h"
 #include "lts/bfilesup.h"
-#include "lts/header.h"
 
 namespace qur {
 namespace {
@@ -62,27 +59,15 @@ void Add_Arc_no_loop(std::int16_t source, std::int16_t target, std::int16_t labe
 }
 
 void ReadLtsFiltered(LtsGraph*& graph, const std::string& name, FileHeader*& header, bool exclude_loops) {
-  ConsoleLine("Memory available: " + IntToStr(FreeHeapBytes()));
-  ConsoleLine("Reading file " + name);
-  graph = CreateLTS();
-  SetCurrentGraph(graph);
-  ResetLineCount();
-  InputFile file = OpenInputFile(name);
-  IOError(file == nullptr, "could not open file " + name);
-  header = NewHeader();
-  IOError(!ReadHeader(file.get(), HeaderListSink(header)), "lts header");
-  std::int32_t node_count = 0;
-  std::int32_t arc_count = 0;
-  std::int16_t root = 0;
-  GetHeaderCounts(header, node_count, arc_count, root);
-  AddSingleRootNode(header, graph, node_count, arc_count, root);
+  HeaderCounts counts;
+  InputFile file = OpenAndReadHeader(graph, name, header, "lts header", counts);
   IOError(!ReadLTSBody(file.get(), exclude_loops ? Add_Arc_no_loop : AddArcCallback, AddSymbolCallback),
           "lts body");
   file.reset();
   // An LTS without nodes has no root to move; it is drawn as nothing.
-  if (graph->RootNode != nullptr) ChangeNodeListRoot(graph, root);
-  IOError(graph->NodeCount != node_count, "invalid node count");
-  if (!exclude_loops) IOError(graph->ArcCount != arc_count, "invalid arc count");
+  if (graph->RootNode != nullptr) ChangeNodeListRoot(graph, counts.root);
+  IOError(graph->NodeCount != counts.nodes, "invalid node count");
+  if (!exclude_loops) IOError(graph->ArcCount != counts.arcs, "invalid arc count");
 }
 
 void load_lts(const std::string& name, bool exclude_loops) {

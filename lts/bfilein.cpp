@@ -23,20 +23,31 @@ struct State {
 };
 State g;
 
-struct Counts {
-  std::int32_t nodes = 0;
-  std::int32_t arcs = 0;
-  std::int16_t root = 0;
-};
-
 std::int32_t HeaderNumber(FileHeader* header, const char* key, const char* missing) {
   IOError(!FindHeaderKey(header, key), missing);
   return StrToLong(HeaderValue(header));
 }
 
-// How every reader starts: announce the file, create graph and header, read the header and its counts.
+void CheckCounts(LtsGraph* graph, const HeaderCounts& counts) {
+  IOError(graph->NodeCount != counts.nodes, "invalid node count");
+  IOError(graph->ArcCount != counts.arcs, "invalid arc count");
+}
+
+// How the AG readers end: the root first, its stability, the counts the header announced.
+void FinishAg(InputFile file, LtsGraph* graph, FileHeader* header, const HeaderCounts& counts) {
+  file.reset();
+  ChangeNodeListRoot(graph, counts.root);
+  IOError(!FindHeaderKey(header, "ROOT_STABLE"), "ROOT_STABLE not found");
+  graph->RootStable = HeaderValue(header) == "TRUE";
+  CheckCounts(graph, counts);
+}
+
+}  // namespace
+
+void bfilein_Init() { g = State{}; }
+
 InputFile OpenAndReadHeader(LtsGraph*& graph, const std::string& name, FileHeader*& header,
-                            const char* header_error, Counts& counts) {
+                            const char* header_error, HeaderCounts& counts) {
   ConsoleLine("Memory available: " + IntToStr(FreeHeapBytes()));
   ConsoleLine("Reading file " + name);
   graph = CreateLTS();
@@ -50,24 +61,6 @@ InputFile OpenAndReadHeader(LtsGraph*& graph, const std::string& name, FileHeade
   AddSingleRootNode(header, graph, counts.nodes, counts.arcs, counts.root);
   return file;
 }
-
-void CheckCounts(LtsGraph* graph, const Counts& counts) {
-  IOError(graph->NodeCount != counts.nodes, "invalid node count");
-  IOError(graph->ArcCount != counts.arcs, "invalid arc count");
-}
-
-// How the AG readers end: the root first, its stability, the counts the header announced.
-void FinishAg(InputFile file, LtsGraph* graph, FileHeader* header, const Counts& counts) {
-  file.reset();
-  ChangeNodeListRoot(graph, counts.root);
-  IOError(!FindHeaderKey(header, "ROOT_STABLE"), "ROOT_STABLE not found");
-  graph->RootStable = HeaderValue(header) == "TRUE";
-  CheckCounts(graph, counts);
-}
-
-}  // namespace
-
-void bfilein_Init() { g = State{}; }
 
 void GetHeaderCounts(FileHeader* header, std::int32_t& node_count, std::int32_t& arc_count,
                      std::int16_t& root_id) {
@@ -97,7 +90,7 @@ std::int16_t MapLabel(std::int16_t label) {
 }
 
 void ReadLts(LtsGraph*& graph, const std::string& name, FileHeader*& header) {
-  Counts counts;
+  HeaderCounts counts;
   InputFile file = OpenAndReadHeader(graph, name, header, "lts header", counts);
   IOError(!ReadLTSBody(file.get(), AddArcCallback, AddSymbolCallback), "lts body");
   file.reset();
@@ -106,14 +99,14 @@ void ReadLts(LtsGraph*& graph, const std::string& name, FileHeader*& header) {
 }
 
 void ReadAg(LtsGraph*& graph, const std::string& name, FileHeader*& header) {
-  Counts counts;
+  HeaderCounts counts;
   InputFile file = OpenAndReadHeader(graph, name, header, "ag header", counts);
   IOError(!ReadAgBody(file.get(), true, IdentityLabel, Add_Arc, Add_Symbol), "ag body");
   FinishAg(std::move(file), graph, header, counts);
 }
 
 void ReadAg2(LtsGraph*& second, const std::string& name, FileHeader*& header, LtsGraph* first) {
-  Counts counts;
+  HeaderCounts counts;
   InputFile file = OpenAndReadHeader(second, name, header, "ag header", counts);
   IOError(ReadAgSymbolSection(file.get()), "error in reading symbol section of file " + name);
   MergeSymbols(second, first);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/qurenv.h"
+
 namespace qur {
 
 struct LtsGraph;
@@ -21,6 +23,15 @@ void ReadAg(LtsGraph*& graph, const std::string& name, FileHeader*& header);
 void ReadAg2(LtsGraph*& second, const std::string& name, FileHeader*& header, LtsGraph* first);
 
 // Header steps shared by the readers
+struct HeaderCounts {
+  std::int32_t nodes = 0;
+  std::int32_t arcs = 0;
+  std::int16_t root = 0;
+};
+// How every reader starts: announces the file, creates graph and header (the graph made current),
+// reads the header and its counts, and adds the root of a one-node LTS without arcs.
+InputFile OpenAndReadHeader(LtsGraph*& graph, const std::string& name, FileHeader*& header,
+                            const char* header_error, HeaderCounts& counts);
 void GetHeaderCounts(FileHeader* header, std::int32_t& node_count, std::int32_t& arc_count,
                      std::int16_t& root_id);
 void AddSingleRootNode(FileHeader* header, LtsGraph* graph, std::int32_t node_count,
