@@ -62,15 +62,26 @@ class Observer {
     };
     return GrRgb{channel(image_->red_mask), channel(image_->green_mask), channel(image_->blue_mask)};
   }
-  void PressEscape() {
+  void PressKey(KeySym sym) {
     XKeyEvent key{};
     key.type = KeyPress;
     key.display = display_;
     key.window = window_;
     key.root = DefaultRootWindow(display_);
     key.same_screen = True;
-    key.keycode = XKeysymToKeycode(display_, XK_Escape);
+    key.keycode = XKeysymToKeycode(display_, sym);
     XSendEvent(display_, window_, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
+    XSync(display_, False);
+  }
+  // What a window manager sends when the user closes the window.
+  void AskToClose() {
+    XClientMessageEvent message{};
+    message.type = ClientMessage;
+    message.window = window_;
+    message.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    message.format = 32;
+    message.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    XSendEvent(display_, window_, False, NoEventMask, reinterpret_cast<XEvent*>(&message));
     XSync(display_, False);
   }
 
@@ -128,12 +139,30 @@ TEST_F(grwindow, ShowsEveryPaletteColourInAWindowNamedAfterTheProgram) {
     EXPECT_EQ(Hex(screen.At(420, 300)), Hex(GrPaletteColour(14, inverse)));
     EXPECT_EQ(Hex(screen.At(400, 300)), Hex(GrPaletteColour(0, inverse)));  // circles stay unfilled
 
-    // The wait ends on Esc in the window while the input stays open and silent.
+    gr_close();
+  }
+}
+
+TEST_F(grwindow, WaitEndsOnReturnEscOrClosingWhileTheInputStaysSilent) {
+  struct Case {
+    const char* name;
+    void (*act)(Observer&);
+  };
+  const Case cases[] = {
+      {"Esc", [](Observer& o) { o.PressKey(XK_Escape); }},
+      {"Return", [](Observer& o) { o.PressKey(XK_Return); }},
+      {"closed", [](Observer& o) { o.AskToClose(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(OpenWindow());
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     std::FILE* silent = fdopen(fds[0], "r");
     SetInputStream(silent);
-    screen.PressEscape();
+    Observer screen;
+    ASSERT_TRUE(screen.Find("qurillu"));
+    c.act(screen);
     gr_wait();
     gr_close();
     SetInputStream(nullptr);
