@@ -1,6 +1,7 @@
 // lotos/ssymbols.cpp: records, lookups, declarations, the gate scope, reports and texts.
 #include "lotos/ssymbols.h"
 
+#include <cstdint>
 #include <string>
 
 #include "foundation/halt.h"
@@ -24,13 +25,17 @@ constexpr int DataRecordBytes = 115;
 
 std::string_view cut_name(std::string_view text) { return text.substr(0, MaxSymbolText); }
 
-std::uint8_t checked_column(int column) {
+std::uint8_t checked_column(int column, int limit = MaxSymbolColumn) {
   // The message is built only when the check fails.
-  if (column < 0 || column > MaxSymbolColumn) {
-    ssymbols_Check(true, "column beyond " + IntToStr(MaxSymbolColumn) + ": " + IntToStr(column));
+  if (column < 0 || column > limit) {
+    ssymbols_Check(true, "column beyond " + IntToStr(limit) + ": " + IntToStr(column));
   }
   return static_cast<std::uint8_t>(column);
 }
+
+// An end column counts on from a column by the length of a token, which may reach past the
+// last column of a line; it only has to fit its field.
+std::uint8_t checked_end_column(int column) { return checked_column(column, UINT8_MAX); }
 
 std::int16_t checked_counter(int value, std::string_view what) {
   if (value < -MaxSymbolCounter || value > MaxSymbolCounter) {
@@ -47,7 +52,7 @@ void position_at_token(symbol_head& r, int end_col) {
   r.line = static_cast<std::uint16_t>(line_number);
   r.col = checked_column(token_column);
   r.end_line = static_cast<std::uint16_t>(line_number);
-  r.end_col = checked_column(end_col);
+  r.end_col = checked_end_column(end_col);
 }
 
 scope_record* scope_record_new() {
@@ -262,7 +267,7 @@ data_record* data_find_or_add(literal_id name, int line, int col, int end_col) {
   r->line = static_cast<std::uint16_t>(line);
   r->col = checked_column(col);
   r->end_line = static_cast<std::uint16_t>(line);
-  r->end_col = checked_column(end_col);
+  r->end_col = checked_end_column(end_col);
   r->body = vexpr_undefined();
   vexpr_set_name(r->body, name);
   pending_add(r->pending, r->body);
@@ -434,14 +439,14 @@ void process_define(scope_record* process, int line, int col) {
   process->line = static_cast<std::uint16_t>(line);
   process->col = checked_column(col);
   process->end_line = static_cast<std::uint16_t>(line_number);
-  process->end_col = checked_column(token_column + token_length() - 1);
+  process->end_col = checked_end_column(token_column + token_length() - 1);
 }
 
 void proc_set_gate_count(scope_record* process, int n) {
   if (process->gate_count == -1) {
     process->gate_count = checked_counter(n, "gate count");
     process->end_line = static_cast<std::uint16_t>(line_number);
-    process->end_col = checked_column(token_column);
+    process->end_col = checked_end_column(token_column);
     return;
   }
   if (process->gate_count == n) return;

@@ -406,6 +406,17 @@ TEST_F(ssymbols, ProcessesAreNumberedAndLookedUpInTheCurrentScopeOnly) {
   EXPECT_EQ(h.lines, Lines{"error in module ssymbols: owner is not outer scope"});
 }
 
+TEST_F(ssymbols, AnEndColumnMayReachPastTheLastColumnOfALine) {
+  const std::string name(40, 'N');
+  At(1, 128, name.c_str());
+  const scope_record* p = process_find_or_add(name, 1, 128);
+  EXPECT_EQ(p->col, 128);
+  EXPECT_EQ(p->end_col, 168);
+  At(1, 129, "P");
+  test::Halted h = test::RunToHalt([] { process_find_or_add("P", 1, 129); });
+  EXPECT_EQ(h.lines, Lines{"error in module ssymbols: column beyond 128: 129"});
+}
+
 TEST_F(ssymbols, ProcessNumbersStopAtTheCallerNumberLimit) {
   // Enough distinct names for the limit, in nested scopes since the identifier table holds 251.
   int made = 0;
