@@ -173,6 +173,24 @@ TEST_F(ssymbols, NamesResolveOutwardOneScopeAtEachClose) {
   ASSERT_NE(data_lookup(literal_lookup("NOWHERE")), nullptr);  // moved to the root, still undefined
 }
 
+TEST_F(ssymbols, AConstantDeclaredAfterANestedUseResolvesTheUse) {
+  At(3, 7, "P");
+  Define("S", nullptr, bexpr_stop());
+  Define("P", nullptr, bexpr_stop());
+  const vexpr use = data_find_or_add(literal_add("RED"), 3, 14, 16)->body;
+  scope_close();  // P: RED moves to S, still undefined
+  At(1, 7, "COLOUR");
+  sort_record* colour = sort_find_or_add("COLOUR");
+  sort_register(colour);
+  constant_declare("BLUE", colour);
+  constant_declare("RED", colour);  // finds the moved record
+  EXPECT_EQ(use->opcode, vop_constant);
+  EXPECT_EQ(use->value, 1);
+  EXPECT_EQ(use->sort, colour->number);
+  scope_close();  // S: the constant stays there
+  EXPECT_EQ(colour->owner->data->body, use);
+}
+
 TEST_F(ssymbols, AVariableOfANestedScopeGetsItsSortWhenTheScopeCloses) {
   At(3, 7, "P");
   Define("P", nullptr, bexpr_stop());
