@@ -12,6 +12,20 @@ using namespace ssymbols_detail;
 
 namespace {
 
+// A record that stays in its closed scope goes back in front of that scope's list.
+template <class Record>
+void keep(Record*& list, Record* r) {
+  r->next = list;
+  list = r;
+}
+
+// A record that is not known outside either moves there, to be matched at the next close.
+template <class Record>
+void move_outward(Record*& list, Record* r) {
+  r->owner = g.current_scope;
+  keep(list, r);
+}
+
 void deliver_sort(pending_cell*& pending, const sort_record* sort) {
   for (pending_cell* c = pending; c != nullptr; c = c->next) vexpr_set_sort(c->frame, sort->number, sort->card);
   release_pending(pending);
@@ -44,15 +58,12 @@ void close_processes(scope_record* closed, scope_record* list) {
     list = p->next;
     if (!p->undefined) {
       change_references_to_body(p);
-      p->next = closed->processes;
-      closed->processes = p;
+      keep(closed->processes, p);
       continue;
     }
     scope_record* found = process_lookup(p->name);
     if (found == nullptr) {
-      p->owner = g.current_scope;
-      p->next = g.current_scope->processes;
-      g.current_scope->processes = p;
+      move_outward(g.current_scope->processes, p);
       continue;
     }
     if (found->gate_count != p->gate_count) {
@@ -79,8 +90,7 @@ void close_data(scope_record* closed, data_record* list) {
     if (d->sort != nullptr) {
       ssymbols_Check(d->body == nullptr, "declared data has no body");
       if (d->body->opcode == vop_constant) {
-        d->next = closed->data;
-        closed->data = d;
+        keep(closed->data, d);
       } else {
         ssymbols_Check(d->body->opcode != vop_variable, "declared data not variable nor constant");
         release_data(d);
@@ -89,9 +99,7 @@ void close_data(scope_record* closed, data_record* list) {
     }
     data_record* found = data_lookup(d->name);
     if (found == nullptr) {
-      d->owner = g.current_scope;
-      d->next = g.current_scope->data;
-      g.current_scope->data = d;
+      move_outward(g.current_scope->data, d);
       continue;
     }
     if (found->sort == nullptr) {
@@ -122,15 +130,12 @@ void close_sorts(scope_record* closed, sort_record* list) {
     list = s->next;
     if (!s->undefined) {
       deliver_sort(s->pending, s);
-      s->next = closed->sorts;
-      closed->sorts = s;
+      keep(closed->sorts, s);
       continue;
     }
     sort_record* found = sort_lookup(s->name);
     if (found == nullptr) {
-      s->owner = g.current_scope;
-      s->next = g.current_scope->sorts;
-      g.current_scope->sorts = s;
+      move_outward(g.current_scope->sorts, s);
       continue;
     }
     if (found->undefined) {
