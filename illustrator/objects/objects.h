@@ -1,0 +1,9 @@
+// illustrator/objects/objects.h
+// Start-up of the object layer: the folder below first, then the stream registry.
+#pragma once
+
+namespace qur {
+
+void objects_Init();
+
+}  // namespace qur
