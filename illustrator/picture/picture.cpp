@@ -4,6 +4,8 @@
 #include "illustrator/objects/tstream.h"
 #include "illustrator/picture/colours.h"
 #include "illustrator/picture/geometry.h"
+#include "illustrator/picture/kepinit.h"
+#include "illustrator/picture/mapping.h"
 #include "illustrator/picture/picstream.h"
 #include "illustrator/picture/tools.h"
 #include "illustrator/raster/raster.h"
@@ -14,6 +16,8 @@ void picture_Init() {
   raster_Init();
   colours_Init();
   tools_Init();
+  mapping_Init();
+  kepinit_Init();
 }
 
 void RegisterKepTypes() {
@@ -24,6 +28,7 @@ void RegisterKepTypes() {
   RegisterType<TBrush>(idBrush);
   RegisterType<TGPoint>(idGPoint);
   RegisterType<TBoxObject>(idBoxObject);
+  RegisterType<TMapping>(idMapping);
   RegisterType<TPaletteIndexColor>(idPaletteIndexColor);
   RegisterType<TSysColor>(idSysColor);
   RegisterType<TColorPalette>(idColorPalette);

@@ -1,6 +1,10 @@
 // illustrator/raster/sysinfo.cpp
 #include "illustrator/raster/sysinfo.h"
 
+#include <vector>
+
+#include "illustrator/raster/xdisplay.h"
+
 namespace qur {
 namespace {
 
@@ -28,14 +32,64 @@ constexpr COLORREF DefaultSysColors[SysColorCount] = {
 };
 
 struct State {
-  COLORREF colors[SysColorCount];
+  COLORREF colors[SysColorCount] = {};
+  bool x_display = false;
+  std::vector<std::string> formats;
 };
 State g;
 
 }  // namespace
 
 void sysinfo_Init() {
+  g = State{};
   for (int i = 0; i < SysColorCount; ++i) g.colors[i] = DefaultSysColors[i];
+}
+
+DisplayMetrics FixedDisplayMetrics() {
+  DisplayMetrics d;
+  d.width_px = 640;
+  d.height_px = 480;
+  d.width_mm = 640 * 254 / 960;  // 96 dots per inch, 25.4 mm an inch
+  d.height_mm = 480 * 254 / 960;
+  d.font_height = SystemFontHeight;
+  return d;
+}
+
+void UseFixedDisplay() { g.x_display = false; }
+
+bool UseXDisplay() {
+  DisplayMetrics d;
+  g.x_display = XDisplayMetrics(d);
+  return g.x_display;
+}
+
+DisplayMetrics GetDisplayMetrics() {
+  DisplayMetrics d;
+  if (!g.x_display || !XDisplayMetrics(d) || d.width_px <= 0 || d.height_px <= 0 || d.width_mm <= 0 ||
+      d.height_mm <= 0)
+    return FixedDisplayMetrics();
+  d.font_height = SystemFontHeight;
+  return d;
+}
+
+int GetSystemMetrics(SystemMetric metric) {
+  switch (metric) {
+    case SM_CXICON:
+    case SM_CYICON:
+      return 32;
+    case SM_CXHSCROLL:
+    case SM_CYHSCROLL:
+      return 17;
+  }
+  return 0;
+}
+
+unsigned RegisterClipboardFormat(std::string_view name) {
+  if (name.empty()) return 0;
+  for (std::size_t i = 0; i < g.formats.size(); ++i)
+    if (g.formats[i] == name) return 0xC000 + static_cast<unsigned>(i);
+  g.formats.emplace_back(name);
+  return 0xC000 + static_cast<unsigned>(g.formats.size() - 1);
 }
 
 COLORREF GetSysColor(int index) { return index >= 0 && index < SysColorCount ? g.colors[index] : 0; }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "illustrator/objects/objects.h"
 #include "illustrator/objects/tstream.h"
 #include "tests/support/halt_capture.h"
@@ -60,10 +62,11 @@ TEST_F(tobject, IndexErrorAndOverflowHalt) {
     c.At(1);
   });
   EXPECT_EQ(h.lines, (std::vector<std::string>{"error in module tobject: collection index out of range: 1"}));
-  h = test::RunToHalt([] {
+  auto refused = std::make_unique<TCounted>(2);  // the collection never takes it
+  h = test::RunToHalt([&refused] {
     TCollection c(1, 0);  // a delta of 0 keeps the collection at its limit
     c.Insert(new TCounted(1));
-    c.Insert(new TCounted(2));
+    c.Insert(refused.get());
   });
   EXPECT_EQ(h.lines, (std::vector<std::string>{"error in module tobject: collection overflow at 1"}));
 }

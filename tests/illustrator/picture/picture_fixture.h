@@ -9,6 +9,7 @@
 
 #include "illustrator/objects/tstream.h"
 #include "illustrator/picture/colours.h"
+#include "illustrator/picture/kepinit.h"
 #include "illustrator/picture/picstream.h"
 #include "illustrator/picture/picture.h"
 
@@ -17,9 +18,9 @@ namespace qur::test {
 class PictureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    picture_Init();
+    picture_Init();  // the fixed display: 640 x 480 pixels at 96 dots per inch
     RegisterKepTypes();
-    RefreshSysColors();
+    InitKepLibrary();
   }
 };
 
