@@ -9,12 +9,12 @@
 #include "illustrator/grsvg.h"
 #include "illustrator/grwindow.h"
 #include "illustrator/gtypes.h"
-#include "windows/windows.h"
+#include "illustrator/picture/picture.h"
 
 namespace qur {
 
 void illustrator_Init() {
-  windows_Init();
+  picture_Init();
   gtypes_Init();
   gload_Init();
   garclay_Init();

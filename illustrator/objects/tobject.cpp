@@ -18,8 +18,8 @@ TCollection::~TCollection() {
 }
 
 void TCollection::Error(int code, int info) {
-  ModuleHalt("tobject", (code == coOverflow ? "collection overflow at " : "collection index out of range: ") +
-                            IntToStr(info));
+  ModuleHalt("tobject",
+             (code == coOverflow ? "collection overflow at " : "collection index out of range: ") + IntToStr(info));
 }
 
 void TCollection::FreeItem(TObject* item) { delete item; }

@@ -35,10 +35,10 @@ class TCollection : public TObject {
 
   // Index errors and overflow end the program unless a descendant handles them.
   virtual void Error(int code, int info);
-  virtual void FreeItem(TObject* item);  // deletes it
-  virtual TObject* GetItem(TStream& s);  // the stream's Get
-  virtual int IndexOf(const TObject* item) const;  // -1 when absent
-  virtual void Insert(TObject* item);    // appends
+  virtual void FreeItem(TObject* item);             // deletes it
+  virtual TObject* GetItem(TStream& s);             // the stream's Get
+  virtual int IndexOf(const TObject* item) const;   // -1 when absent
+  virtual void Insert(TObject* item);               // appends
   virtual void PutItem(TStream& s, TObject* item);  // the stream's Put
   virtual void SetLimit(int limit);
 

@@ -20,8 +20,8 @@ inline constexpr int stError = -1;      // seek outside the stream, or a record 
 inline constexpr int stInitError = -2;  // also the application's out-of-memory code
 inline constexpr int stReadError = -3;  // read past the end, or data that cannot be a valid record
 inline constexpr int stWriteError = -4;
-inline constexpr int stGetError = -5;   // Get met a type id that is not registered
-inline constexpr int stPutError = -6;   // Put of an object whose type is not registered
+inline constexpr int stGetError = -5;  // Get met a type id that is not registered
+inline constexpr int stPutError = -6;  // Put of an object whose type is not registered
 
 // Every record starts with its 16-bit type id and its 32-bit length; the length counts both.
 inline constexpr std::uint32_t RecordHeaderSize = 6;
@@ -111,11 +111,10 @@ template <class T>
 void RegisterType(std::uint16_t id) {
   RegisterType(
       id, std::type_index(typeid(T)), []() -> TObject* { return new T(); },
-      [](TStream& s) -> TObject* { return new T(s); },
-      [](TObject* o, TStream& s) { static_cast<T*>(o)->Store(s); });
+      [](TStream& s) -> TObject* { return new T(s); }, [](TObject* o, TStream& s) { static_cast<T*>(o)->Store(s); });
 }
 std::uint16_t RegisteredId(const TObject* object);  // 0 when its type is not registered
-TObject* MakeRegistered(std::uint16_t id);           // a default object of the id's type, or nil
+TObject* MakeRegistered(std::uint16_t id);          // a default object of the id's type, or nil
 
 // Application hooks the stream layer reports to; the application object sets them.
 using AppErrorHandler = void (*)(int code);

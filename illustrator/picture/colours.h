@@ -96,7 +96,7 @@ COLORREF CachedSysColor(int index);  // black outside the table
 class TColorPalette : public TCollection {
  public:
   std::vector<std::uint8_t> LogPalette;  // empty while there is no block
-  std::uint32_t LogPaletteSize = 0;       // 4 bytes a colour + 8
+  std::uint32_t LogPaletteSize = 0;      // 4 bytes a colour + 8
   bool Dirty = false;
 
   TColorPalette() : TColorPalette(10, 10) {}

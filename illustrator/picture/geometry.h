@@ -106,7 +106,7 @@ class TPointCollection : public TCollection {
   virtual TGPoint* First();
   virtual TGPoint* Last();
   virtual void MoveBy(const TGPoint* offset);  // the items and the array, stale or not
-  virtual const WinPoint* GetPoints();          // nil when there is no point
+  virtual const WinPoint* GetPoints();         // nil when there is no point
   virtual void UpdatePoints();
   virtual void Store(TStream& s);
 

@@ -9,7 +9,7 @@
 namespace qur {
 
 void InitKepLibrary();
-void SetIconSize(const TGPoint* point);    // nil gives (0, 0)
+void SetIconSize(const TGPoint* point);  // nil gives (0, 0)
 void SetHandleSize(const TGPoint* point);
 void CreateDefaultTools();
 
@@ -17,7 +17,7 @@ const TGPoint& DisplayResolution();  // pixels
 const TGPoint& DisplaySize();        // millimetres
 const TGPoint& IconSize();
 const TGPoint& HandleSize();
-unsigned KepClipboardFormat();       // the number registered for "CF_KEP"
+unsigned KepClipboardFormat();  // the number registered for "CF_KEP"
 // The shared tools every new graphic points to; compared by identity, never freed or changed by one.
 TPen* DefaultPen();
 TBrush* DefaultBrush();

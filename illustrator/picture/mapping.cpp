@@ -38,8 +38,6 @@ std::int64_t Div(std::int64_t q, std::int64_t d) { return d == 0 ? 0 : q / d; }
 
 void mapping_Init() { g = State{}; }
 
-std::int64_t RoundTenths(std::int64_t v) { return v >= 0 ? (v + 5) / 10 : (v - 5) / 10; }
-
 std::int64_t MulDivRound(std::int64_t a, std::int64_t b, std::int64_t c) {
   if (c == 0) return 0;
   std::int64_t p = a * b;
@@ -273,7 +271,8 @@ void TMapping::WorldToDevice(const TGPoint* point, TGPoint* result) {
 void TMapping::DeviceToWorld(const TGPoint* point, TGPoint* result) {
   if (point == nullptr || result == nullptr) return;
   if (Dirty) Update();
-  std::int64_t tx = DeviceBox->Width() > 0 ? static_cast<std::int64_t>(point->X) * ViewBox->Width() * 10 / DeviceBox->Width() : 0;
+  std::int64_t tx =
+      DeviceBox->Width() > 0 ? static_cast<std::int64_t>(point->X) * ViewBox->Width() * 10 / DeviceBox->Width() : 0;
   std::int64_t ty =
       DeviceBox->Height() > 0 ? static_cast<std::int64_t>(point->Y) * ViewBox->Height() * 10 / DeviceBox->Height() : 0;
   result->SetXY(Coord(ViewBox->Left() + XSign() * RoundTenths(tx)), Coord(ViewBox->Top() + YSign() * RoundTenths(ty)));
@@ -284,10 +283,11 @@ void TMapping::WorldToPixels(const TGPoint* vector, TGPoint* result) {
   if (vector == nullptr || result == nullptr) return;
   TMapping* v = StandardView(Kind);
   if (v == nullptr) return result->Assign(vector);
-  std::int64_t x = RoundTenths(MulDivRound(static_cast<std::int64_t>(vector->X) * v->DeviceBox->Width(), v->Factor * 10LL,
-                                           static_cast<std::int64_t>(v->WorldBox->Width()) * Factor));
-  std::int64_t y = RoundTenths(MulDivRound(static_cast<std::int64_t>(vector->Y) * v->DeviceBox->Height(), v->Factor * 10LL,
-                                           static_cast<std::int64_t>(v->WorldBox->Height()) * Factor));
+  std::int64_t x = RoundTenths(MulDivRound(static_cast<std::int64_t>(vector->X) * v->DeviceBox->Width(),
+                                           v->Factor * 10LL, static_cast<std::int64_t>(v->WorldBox->Width()) * Factor));
+  std::int64_t y =
+      RoundTenths(MulDivRound(static_cast<std::int64_t>(vector->Y) * v->DeviceBox->Height(), v->Factor * 10LL,
+                              static_cast<std::int64_t>(v->WorldBox->Height()) * Factor));
   result->SetXY(Coord(x), Coord(y));
 }
 
@@ -329,8 +329,11 @@ void BuildStandardViews(const TGPoint* pixels, const TGPoint* millimetres) {
     int kind, factor;
     std::int64_t w, h;
   };
-  const View views[] = {{ukInch, 100, w100, h100}, {ukCentimetre, 10, wmm, hmm}, {ukPica, 1, wpt / 12, hpt / 12},
-                        {ukPoint, 1, wpt, hpt},     {ukPixel, 1, wpx, hpx}};
+  const View views[] = {{ukInch, 100, w100, h100},
+                        {ukCentimetre, 10, wmm, hmm},
+                        {ukPica, 1, wpt / 12, hpt / 12},
+                        {ukPoint, 1, wpt, hpt},
+                        {ukPixel, 1, wpx, hpx}};
   for (const View& v : views) {
     auto m = std::make_unique<TMapping>(ukNone, 1);
     m->Kind = static_cast<std::uint8_t>(v.kind);

@@ -21,8 +21,6 @@ inline constexpr int ukPica = 3;
 inline constexpr int ukPoint = 4;
 inline constexpr int ukPixel = 5;
 
-// v holds ten times the wanted value: rounded to the nearest, halves away from zero.
-std::int64_t RoundTenths(std::int64_t v);
 // (a * b + c div 2) div c, rounded alike for negative products; 0 for c = 0.
 std::int64_t MulDivRound(std::int64_t a, std::int64_t b, std::int64_t c);
 

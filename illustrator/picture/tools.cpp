@@ -6,8 +6,8 @@
 namespace qur {
 
 const char* const PatternNames[BuiltinPatternCount] = {
-    "ten",      "fifteen",  "thirty",   "fifty",     "seventy", "eighty5",    "horizontal", "thinHorz", "Vertical",
-    "ThinVert", "Diagonal", "ThinDiag", "Hatch", "ThinHatch", "Pebble", "ThinPebble", "Brick"};
+    "ten",      "fifteen",  "thirty",   "fifty", "seventy",   "eighty5", "horizontal", "thinHorz", "Vertical",
+    "ThinVert", "Diagonal", "ThinDiag", "Hatch", "ThinHatch", "Pebble",  "ThinPebble", "Brick"};
 
 namespace {
 
@@ -175,8 +175,8 @@ TTextPen* TTextPen::Clone() const {
   return t;
 }
 
-void TTextPen::SetAll(const TColor* text_color, const TColor* back_color, int flags, int size, int face,
-                      int raster_op, int transparent) {
+void TTextPen::SetAll(const TColor* text_color, const TColor* back_color, int flags, int size, int face, int raster_op,
+                      int transparent) {
   KeepClone(TextColor, text_color);
   KeepClone(BackColor, back_color);
   Flags = static_cast<std::uint8_t>(flags);

@@ -85,8 +85,8 @@ class TTextPen : public TObject {
   explicit TTextPen(TStream& s);
 
   virtual TTextPen* Clone() const;
-  virtual void SetAll(const TColor* text_color, const TColor* back_color, int flags, int size, int face,
-                      int raster_op, int transparent);
+  virtual void SetAll(const TColor* text_color, const TColor* back_color, int flags, int size, int face, int raster_op,
+                      int transparent);
   virtual void ClearChanged() { Changed = 0; }
   virtual void SetFlags(int flags);
   virtual void SetColor(const TColor* color);

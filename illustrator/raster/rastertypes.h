@@ -17,6 +17,10 @@ constexpr int GetRValue(COLORREF c) { return static_cast<int>(c & 255); }
 constexpr int GetGValue(COLORREF c) { return static_cast<int>(c >> 8 & 255); }
 constexpr int GetBValue(COLORREF c) { return static_cast<int>(c >> 16 & 255); }
 
+// v holds ten times the wanted value: rounded to the nearest, halves away from zero. Mappings and
+// device contexts both round with it, so their conversions agree to the pixel.
+constexpr std::int64_t RoundTenths(std::int64_t v) { return v >= 0 ? (v + 5) / 10 : (v - 5) / 10; }
+
 struct WinPoint {
   std::int16_t x = 0;
   std::int16_t y = 0;

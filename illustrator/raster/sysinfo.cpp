@@ -65,8 +65,7 @@ bool UseXDisplay() {
 
 DisplayMetrics GetDisplayMetrics() {
   DisplayMetrics d;
-  if (!g.x_display || !XDisplayMetrics(d) || d.width_px <= 0 || d.height_px <= 0 || d.width_mm <= 0 ||
-      d.height_mm <= 0)
+  if (!g.x_display || !XDisplayMetrics(d) || d.width_px <= 0 || d.height_px <= 0 || d.width_mm <= 0 || d.height_mm <= 0)
     return FixedDisplayMetrics();
   d.font_height = SystemFontHeight;
   return d;

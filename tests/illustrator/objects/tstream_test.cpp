@@ -156,10 +156,15 @@ TEST_F(tstream, UnknownIdSkipsByItsLengthOrFails) {
   const Case cases[] = {{6 + 3, stOk}, {5, stReadError}, {6 + 4, stError}, {0xFFFFFFFF, stError}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.length);
-    std::vector<std::uint8_t> block = {0x39, 0x30, static_cast<std::uint8_t>(c.length),
+    std::vector<std::uint8_t> block = {0x39,
+                                       0x30,
+                                       static_cast<std::uint8_t>(c.length),
                                        static_cast<std::uint8_t>(c.length >> 8),
                                        static_cast<std::uint8_t>(c.length >> 16),
-                                       static_cast<std::uint8_t>(c.length >> 24), 1, 2, 3};
+                                       static_cast<std::uint8_t>(c.length >> 24),
+                                       1,
+                                       2,
+                                       3};
     TMemoryStream s(block);
     EXPECT_EQ(s.Get(), nullptr);
     EXPECT_EQ(s.Status, c.status);

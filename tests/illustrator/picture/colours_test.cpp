@@ -9,8 +9,8 @@
 namespace qur {
 namespace {
 
-using test::RecordOf;
 using test::ReadBack;
+using test::RecordOf;
 
 class colours : public test::PictureTest {};
 
@@ -82,10 +82,26 @@ TEST_F(colours, PaletteBlockTakesTheBytesOfEveryColourReference) {
   EXPECT_FALSE(p.Dirty);
   EXPECT_EQ(p.LogPaletteSize, 20u);
   COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
-  const std::vector<std::uint8_t> want = {
-      0x00, 0x03, 3, 0,  // version 0x300, three entries
-      255,  128,  0, 0,  static_cast<std::uint8_t>(GetRValue(text)), static_cast<std::uint8_t>(GetGValue(text)),
-      static_cast<std::uint8_t>(GetBValue(text)), 0, 2, 1, 0, 0, 0, 0, 0, 0};
+  const std::vector<std::uint8_t> want = {0x00,
+                                          0x03,
+                                          3,
+                                          0,  // version 0x300, three entries
+                                          255,
+                                          128,
+                                          0,
+                                          0,
+                                          static_cast<std::uint8_t>(GetRValue(text)),
+                                          static_cast<std::uint8_t>(GetGValue(text)),
+                                          static_cast<std::uint8_t>(GetBValue(text)),
+                                          0,
+                                          2,
+                                          1,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0};
   EXPECT_EQ(std::vector<std::uint8_t>(block, block + 20), want);
 
   p.SetEntryFlag(0);

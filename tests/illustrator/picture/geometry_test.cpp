@@ -9,8 +9,8 @@
 namespace qur {
 namespace {
 
-using test::RecordOf;
 using test::ReadBack;
+using test::RecordOf;
 
 class geometry : public test::PictureTest {};
 
@@ -48,8 +48,20 @@ TEST_F(geometry, BoxOperations) {
       {"scale 50", {0, 0, 5, 5}, [](TBoxObject& b) { b.Scale(50, 50); }, {1, 1, 4, 4}},
       {"scale keeps orientation", {10, 10, 0, 0}, [](TBoxObject& b) { b.Scale(200, 200); }, {15, 15, -5, -5}},
       {"inflate normalises first", {10, 10, 0, 0}, [](TBoxObject& b) { b.Inflate(2, 1); }, {-2, -1, 12, 11}},
-      {"centre to", {0, 0, 5, 4}, [](TBoxObject& b) { TGPoint p(10, 10); b.MoveCentreTo(&p); }, {8, 8, 13, 12}},
-      {"top left to", {4, 4, 0, 0}, [](TBoxObject& b) { TGPoint p(1, 1); b.MoveTopLeftTo(&p); }, {1, 1, -3, -3}},
+      {"centre to",
+       {0, 0, 5, 4},
+       [](TBoxObject& b) {
+         TGPoint p(10, 10);
+         b.MoveCentreTo(&p);
+       },
+       {8, 8, 13, 12}},
+      {"top left to",
+       {4, 4, 0, 0},
+       [](TBoxObject& b) {
+         TGPoint p(1, 1);
+         b.MoveTopLeftTo(&p);
+       },
+       {1, 1, -3, -3}},
       {"nil target", {1, 2, 3, 4}, [](TBoxObject& b) { b.MoveCentreTo(nullptr); }, {1, 2, 3, 4}},
   };
   for (const Case& c : cases) {
@@ -95,8 +107,8 @@ TEST_F(geometry, OverlapIntersectAndUnion) {
   EXPECT_EQ(Corners(edge), (Box{20, 10, 10, 0}));  // Overlaps changes neither box
   TBoxObject r;
   ASSERT_TRUE(a.Intersect(&edge, &r));
-  EXPECT_EQ(Corners(r), (Box{10, 0, 10, 10}));      // zero width on the edge
-  EXPECT_EQ(Corners(edge), (Box{10, 0, 20, 10}));   // the argument is normalised in place
+  EXPECT_EQ(Corners(r), (Box{10, 0, 10, 10}));     // zero width on the edge
+  EXPECT_EQ(Corners(edge), (Box{10, 0, 20, 10}));  // the argument is normalised in place
   TBoxObject apart(11, 0, 20, 10);
   TBoxObject untouched(1, 2, 3, 4);
   EXPECT_FALSE(a.Intersect(&apart, &untouched));

@@ -9,8 +9,8 @@
 namespace qur {
 namespace {
 
-using test::RecordOf;
 using test::ReadBack;
+using test::RecordOf;
 
 class mapping : public test::PictureTest {};
 

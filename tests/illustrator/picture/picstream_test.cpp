@@ -15,8 +15,8 @@ namespace {
 
 using test::PutU16;
 using test::PutU32;
-using test::RecordOf;
 using test::ReadBack;
+using test::RecordOf;
 
 class picstream : public test::PictureTest {};
 
@@ -64,7 +64,7 @@ TEST_F(picstream, CheckStreamHeaderSpellings) {
     bool accepted;
   };
   const Case cases[] = {
-      {"VOX_FILE\0\0", 256, true},  {"vox_file\0\0", 256, true}, {"Vox_File\0x", 256, true},
+      {"VOX_FILE\0\0", 256, true},  {"vox_file\0\0", 256, true},   {"Vox_File\0x", 256, true},
       {"VOX_FILEx\0", 256, false},  {"VOX_FIL\0\0\0", 256, false}, {"VOX_FILE\0\0", 255, false},
       {"VOX-FILE\0\0", 256, false},
   };
@@ -160,7 +160,7 @@ TEST_F(picstream, KepBlockRoundTripAndBadHeader) {
   EXPECT_EQ(m, nullptr);
   EXPECT_EQ(gr, nullptr);
   block[3] = '_';
-  block.resize(block.size() - 1);  // the graphic's record no longer fits: neither object survives
+  block.pop_back();  // the graphic's record no longer fits: neither object survives
   EXPECT_FALSE(ReadKepBlock(block, m, gr));
   EXPECT_EQ(m, nullptr);
 }

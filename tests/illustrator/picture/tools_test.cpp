@@ -8,8 +8,8 @@
 namespace qur {
 namespace {
 
-using test::RecordOf;
 using test::ReadBack;
+using test::RecordOf;
 
 class tools : public test::PictureTest {};
 
