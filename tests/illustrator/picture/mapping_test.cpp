@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "illustrator/raster/dc.h"
 #include "tests/illustrator/picture/picture_fixture.h"
 #include "tests/support/halt_capture.h"
 
@@ -236,6 +237,43 @@ TEST_F(mapping, CloneAndCopyKeepEveryField) {
   EXPECT_EQ(Corners(*c->ViewBox), (Box{1, 2, 301, 202}));
   EXPECT_EQ(c->Dirty, 1);
   EXPECT_NE(c->ViewBox.get(), m.ViewBox.get());
+}
+
+// A context set up from a mapping (window origin at the view's first corner, window extent the view,
+// viewport extent the signed device box) converts every point as the mapping does, both ways.
+TEST_F(mapping, DeviceContextConvertsAsTheMapping) {
+  struct Case {
+    const char* what;
+    Box world, view;
+    int zoom_x, zoom_y;
+  };
+  const Case cases[] = {{"zoomed", {0, 0, 640, 480}, {13, 7, 333, 247}, 137, 61},
+                        {"y upwards", {0, 480, 640, 0}, {40, 470, 600, 10}, 100, 100},
+                        {"both reversed", {640, 480, 0, 0}, {630, 400, 17, 3}, 250, 250}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMapping m;
+    TBoxObject world(c.world.x1, c.world.y1, c.world.x2, c.world.y2);
+    TBoxObject view(c.view.x1, c.view.y1, c.view.x2, c.view.y2);
+    m.SetWorld(&world);
+    m.SetView(&view);
+    m.SetZoom(c.zoom_x, c.zoom_y);
+    DeviceContext* dc = CreateIC();
+    dc->SetMapMode(MM_ANISOTROPIC);
+    dc->SetWindowOrg(m.ViewBox->Left(), m.ViewBox->Top());
+    dc->SetWindowExt(m.ViewBox->Width(), m.ViewBox->Height());
+    dc->SetViewportExt(m.XSign() * m.DeviceBox->Width(), m.YSign() * m.DeviceBox->Height());
+    for (int x = -50; x <= 700; x += 7)
+      for (int y = -30; y <= 500; y += 11) {
+        WinPoint p = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+        dc->LPtoDP(&p, 1);
+        ASSERT_EQ((Pt{p.x, p.y}), ToDevice(m, x, y)) << x << "," << y;
+        WinPoint q = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+        dc->DPtoLP(&q, 1);
+        ASSERT_EQ((Pt{q.x, q.y}), ToWorld(m, x, y)) << x << "," << y;
+      }
+    DeleteDC(dc);
+  }
 }
 
 }  // namespace
