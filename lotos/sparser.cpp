@@ -853,12 +853,11 @@ void check_name_not_cut() {
                "file name too long: max len = " + IntToStr(MaxTokenText));
 }
 
-// The name of the file-name token, resolved, and the token consumed with the ";" after it.
+// The existing file that the current file-name token names; the token stays current.
 std::string external_file_name() {
   syntax_error(current_token != tok_string, "File name expected");
   check_name_not_cut();
-  std::string name = resolve_external_name(token_text);
-  return name;
+  return resolve_external_name(token_text);
 }
 
 vexpr guard_prefix() {

@@ -24,7 +24,7 @@ bool parse_file(std::string_view name);
 void syntax_error(bool condition, std::string_view message);  // "Syntax error: " + message
 void parser_error(bool condition, std::string_view message);  // "Error in parser: " + message
 
-// Productions used across the parser's parts
+// Productions shared by the kinds of process body
 bexpr behaviour_expression();
 vexpr value_expression();
 vexpr guard_value();  // two values joined by "=", or one value that must be TRUE
