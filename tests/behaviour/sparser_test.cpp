@@ -256,6 +256,36 @@ TEST_F(sparser, ValidSpecificationsBuildTheirProcesses) {
          EXPECT_EQ(root->body->body->offer_count, 2);
          EXPECT_EQ(root->body->body->offers->next->value, root->variable);
        }},
+      {"EXIT with ANY",
+       "SPECIFICATION e : EXIT BEHAVIOUR EXIT (ANY INT, 3, ANY BOOL) ENDSPEC\n", 1, value_choice_op,
+       [](bexpr root) {
+         ASSERT_EQ(root->body->op, value_choice_op);
+         const bexpr exit = root->body->body;
+         EXPECT_EQ(exit->gate, gate_delta);
+         EXPECT_EQ(exit->offer_count, 3);
+       }},
+      {"a choice binds tighter than an action prefix after it",
+       "SPECIFICATION c [a, b, c] : NOEXIT BEHAVIOUR a; b; STOP [] c; STOP ENDSPEC\n", 1, choice_op,
+       [](bexpr root) {
+         EXPECT_EQ(root->left->op, action_op);
+         EXPECT_EQ(root->right->op, action_op);
+         EXPECT_EQ(Gates(root), (std::multiset<std::string>{"a", "c"}));
+       }},
+      {"a parallel operator binds looser than a choice",
+       "SPECIFICATION c [a, b, c] : NOEXIT BEHAVIOUR a; STOP ||| b; STOP [] c; STOP ENDSPEC\n", 1, parallel_op,
+       [](bexpr root) {
+         const bool left_is_choice = root->left->op == choice_op;
+         EXPECT_EQ((left_is_choice ? root->right : root->left)->gate, gate_add("a"));
+         EXPECT_EQ((left_is_choice ? root->left : root->right)->op, choice_op);
+       }},
+      {"values combine from left to right",
+       "SPECIFICATION v [a] : NOEXIT BEHAVIOUR a !(1 - 2 + 3); STOP ENDSPEC\n", 1, action_op,
+       [](bexpr root) {
+         const vexpr sum = root->offers->value;
+         EXPECT_EQ(sum->opcode, vop_plus);
+         EXPECT_EQ(sum->operand1->opcode, vop_minus);
+         EXPECT_EQ(sum->operand3->value, 3);
+       }},
       {"process definitions without a specification",
        "PROCESS p [a] : NOEXIT :=\n"
        "  a; STOP\n"
