@@ -18,6 +18,7 @@ using EndCost = double (*)(int k, int j, int p);
 
 bool OnGridPoint(std::int32_t x, std::int32_t y) { return x % NodeStep == 0 && y % NodeStep == 0; }
 
+// A point off the grid counts as the border ring around it.
 bool Occupied(std::int32_t x, std::int32_t y) {
   const std::int32_t cx = x / NodeStep;
   const std::int32_t cy = y / NodeStep;
