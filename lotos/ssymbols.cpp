@@ -26,10 +26,8 @@ constexpr int DataRecordBytes = 115;
 std::string_view cut_name(std::string_view text) { return text.substr(0, MaxSymbolText); }
 
 std::uint8_t checked_column(int column, int limit = MaxSymbolColumn) {
-  // The message is built only when the check fails.
-  if (column < 0 || column > limit) {
-    ssymbols_Check(true, "column beyond " + IntToStr(limit) + ": " + IntToStr(column));
-  }
+  ssymbols_Check(column < 0 || column > limit,
+                 [&] { return "column beyond " + IntToStr(limit) + ": " + IntToStr(column); });
   return static_cast<std::uint8_t>(column);
 }
 
@@ -38,9 +36,8 @@ std::uint8_t checked_column(int column, int limit = MaxSymbolColumn) {
 std::uint8_t checked_end_column(int column) { return checked_column(column, UINT8_MAX); }
 
 std::int16_t checked_counter(int value, std::string_view what) {
-  if (value < -MaxSymbolCounter || value > MaxSymbolCounter) {
-    ssymbols_Check(true, std::string(what) + " beyond " + IntToStr(MaxSymbolCounter));
-  }
+  ssymbols_Check(value < -MaxSymbolCounter || value > MaxSymbolCounter,
+                 [&] { return std::string(what) + " beyond " + IntToStr(MaxSymbolCounter); });
   return static_cast<std::int16_t>(value);
 }
 
@@ -84,7 +81,8 @@ data_record* data_record_new(literal_id name) {
 
 scope_record* process_new(literal_id name) {
   // Process numbers become the caller numbers of call nodes, which stop at MaxProcessNumber.
-  ssymbols_Check(g.process_counter >= MaxProcessNumber, "too many processes: max = " + IntToStr(MaxProcessNumber));
+  ssymbols_Check(g.process_counter >= MaxProcessNumber,
+                 [] { return "too many processes: max = " + IntToStr(MaxProcessNumber); });
   scope_record* r = scope_record_new();
   r->name = name;
   r->process_number = static_cast<std::int16_t>(++g.process_counter);
@@ -182,8 +180,8 @@ void ssymbols_Init() {
   g.data_kind = RegisterRecordType("dataptr", DataRecordBytes);
 }
 
-void ssymbols_Check(bool failed, std::string_view message) {
-  if (failed) ModuleHalt("ssymbols", message);
+void ssymbols_Check(bool failed, CheckMessage message) {
+  if (failed) ModuleHalt("ssymbols", message.Text());
 }
 
 // Start and scopes
@@ -301,7 +299,8 @@ void sort_register(sort_record* sort) {
 
 void constant_declare(std::string_view text, sort_record* sort) {
   const std::string_view name_text = cut_name(text);
-  data_record* r = data_find_or_add(literal_add(name_text), line_number, token_column, token_column + token_length());
+  data_record* r =
+      data_find_or_add(literal_add(name_text), line_number, token_column, token_column + token_length());
   // A name declared twice is the specification's error, so it is listed like the other duplicates.
   if (r->sort != nullptr) {
     mark_token_position("error");
@@ -525,7 +524,9 @@ std::string data_image(const sort_record* sort, int value) {
   if (sort == nullptr) return IntToStr(value);
   ssymbols_Check(sort->owner == nullptr, "data_image: nil pointer");
   for (const data_record* d = sort->owner->data; d != nullptr; d = d->next) {
-    if (d->sort == sort && is_opcode(d->body, vop_constant) && d->body->value == value) return literal_name(d->name);
+    if (d->sort == sort && is_opcode(d->body, vop_constant) && d->body->value == value) {
+      return literal_name(d->name);
+    }
   }
   return IntToStr(value);
 }

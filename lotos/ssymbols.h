@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/halt.h"
 #include "lotos/sgatelis.h"
 #include "lotos/sliteral.h"
 #include "lotos/svalexpr.h"
@@ -98,7 +99,7 @@ struct undeclared_variable {
 };
 
 void ssymbols_Init();  // registers "dataptr"; every free list and the typing queue empty
-void ssymbols_Check(bool failed, std::string_view message);
+void ssymbols_Check(bool failed, CheckMessage message);
 
 // Start and scopes
 void symbols_init();                 // the root scope with BOOL and INT, opened

@@ -111,7 +111,8 @@ void typify_later(vexpr expression, std::string_view file, int line, int col) {
   entry->expression = expression;
   entry->file = std::string(file.substr(0, MaxSymbolFile));
   entry->line = static_cast<std::uint16_t>(line);
-  ssymbols_Check(col < 0 || col > MaxSymbolColumn, "column beyond " + IntToStr(MaxSymbolColumn));
+  ssymbols_Check(col < 0 || col > MaxSymbolColumn,
+                 [&] { return "column beyond " + IntToStr(MaxSymbolColumn) + ": " + IntToStr(col); });
   entry->col = static_cast<std::uint8_t>(col);
   entry->next = g.typing_queue;
   g.typing_queue = entry;
@@ -128,7 +129,8 @@ void typify_expression(vexpr e) {
     const int sort = row_result(row, e);
     if (sort == NoSort) continue;
     const sort_record* record = sort_by_number(sort);
-    ssymbols_Check(record == nullptr, "typify expression: sort " + IntToStr(sort) + " not registered");
+    ssymbols_Check(record == nullptr,
+                   [&] { return "typify expression: sort " + IntToStr(sort) + " not registered"; });
     vexpr_set_sort(e, sort, record->card);
     return;
   }

@@ -225,7 +225,8 @@ TEST_F(ssymbols, SpecificationErrorsAreListed) {
        },
        [&] {
          return Lines{"*** " + f + " : 3", std::string("  > ") + Line3, "    " + Blanks(17) + "!",
-                      "  * error:parameter list too long:", "*** process P is used at line 3 of " + f + " with 1 parameter",
+                      "  * error:parameter list too long:",
+                      "*** process P is used at line 3 of " + f + " with 1 parameter",
                       "  * " + f + " : 3", std::string("  > ") + Line3, "    " + Blanks(6) + "!"};
        }},
       {"variables without sort",
@@ -534,7 +535,8 @@ TEST_F(ssymbols, OperatorNamesAndFunctionCalls) {
     reset_listing();
     test::Halted h = test::RunToHalt([&] { function_call(name, 3, 9); });
     EXPECT_EQ(h.exit_code, 1);
-    const std::string marks = std::string(name).size() == 1 ? "!" : "!" + Blanks(int(std::string(name).size()) - 2) + "!";
+    const int length = static_cast<int>(std::string(name).size());  // marked at its first and last column
+    const std::string marks = "!" + Blanks(length - 2) + "!";
     EXPECT_EQ(h.lines, (Lines{"*** " + file + " : 3", std::string("  > ") + Line3, "    " + Blanks(8) + marks,
                               "  * Undefined function"}));
   }
