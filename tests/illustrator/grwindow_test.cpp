@@ -73,6 +73,11 @@ class Observer {
     XSendEvent(display_, window_, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
     XSync(display_, False);
   }
+  // Clears the window as if it had been covered, which asks its owner to draw it again.
+  void Uncover() {
+    XClearArea(display_, window_, 0, 0, 0, 0, True);
+    XSync(display_, False);
+  }
   // What a window manager sends when the user closes the window.
   void AskToClose() {
     XClientMessageEvent message{};
@@ -169,6 +174,35 @@ TEST_F(grwindow, WaitEndsOnReturnEscOrClosingWhileTheInputStaysSilent) {
     std::fclose(silent);
     close(fds[1]);
   }
+}
+
+TEST_F(grwindow, DrawsAgainWhenUncovered) {
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  line_thickness = 4;
+  gr_set_color(12);
+  gr_line(100, 100, 300, 100);
+  WindowDraw(GrDisplayList(), GrInverse());
+  Observer screen;
+  ASSERT_TRUE(screen.Find("qurillu"));
+  screen.Uncover();
+  {
+    Observer cleared;
+    ASSERT_TRUE(cleared.Find("qurillu"));
+    cleared.Grab();
+    EXPECT_EQ(Hex(cleared.At(200, 100)), "000000");
+  }
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::FILE* silent = fdopen(fds[0], "r");
+  SetInputStream(silent);
+  screen.PressKey(XK_Escape);
+  gr_wait();  // the exposure is handled before the key
+  screen.Grab();
+  EXPECT_EQ(Hex(screen.At(200, 100)), Hex(GrPaletteColour(12, false)));
+  gr_close();
+  SetInputStream(nullptr);
+  std::fclose(silent);
+  close(fds[1]);
 }
 
 TEST_F(grwindow, WaitEndsAtTheEndOfTheInput) {
