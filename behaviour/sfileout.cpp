@@ -1,0 +1,91 @@
+// behaviour/sfileout.cpp
+#include "behaviour/sfileout.h"
+
+#include "behaviour/sssg.h"
+#include "behaviour/sstates.h"
+#include "foundation/halt.h"
+#include "foundation/qurenv.h"
+#include "foundation/textout.h"
+#include "foundation/util.h"
+#include "lotos/serror.h"
+#include "lotos/sgates.h"
+#include "lotos/ssymbols.h"
+
+namespace qur {
+
+namespace {
+
+// Arcs between numbered states that the depth-first walk did not traverse (an incomplete LTS, or
+// what the simulator explored) still need their symbols.
+void number_untraversed_actions() {
+  for (state s = first_state(); s != nullptr; s = next_state(s)) {
+    if (s->id <= 0) continue;
+    for (transition t = s->transitions; t != nullptr; t = t->next)
+      if (t->target->id > 0) action_number(t->action);
+  }
+}
+
+[[noreturn]] void internal_sort_error(TextOut& file, action a, int value, int sort) {
+  file.Close();
+  append_error_text("External event with (value " + IntToStr(value) + " of) internal sort ");
+  append_error_text(qualified_name(sort_by_number(sort)));
+  append_error_text(" on gate " + gate_name(a->gate));
+  end_error_message("");
+  error_halt();
+}
+
+}  // namespace
+
+void sfileout_Init() {}
+
+void write_lts(const std::string& name) {
+  IOError(name.size() > static_cast<std::size_t>(MaxLtsFileName),
+          "file name longer than " + IntToStr(MaxLtsFileName) + " characters: " + name);
+  number_untraversed_actions();
+  TextOut file;
+  IOError(!file.Open(name), "error in creating file " + name);
+  lts_size size = ss_size();
+  file.Line("LTS |B|");
+  file.Line("ROOT |" + IntToStr(root_defined() ? root_state()->id : 0) + "|");
+  file.Line("NODE_COUNT   |" + IntToStr(size.states) + "|");
+  file.Line("ARC_COUNT    |" + IntToStr(size.transitions) + "|");
+  file.Line("SYMBOL_COUNT |" + IntToStr(size.actions) + "|");
+  if (lts_incomplete()) file.Line("STATUS  |LTS_INCOMPLETE|");
+  std::string history = FileDateText(file.File()) + " " + BaseName(ProgramPath());
+  for (const std::string& p : ProgramParams()) history += " " + p;
+  file.Line("HISTORY      |" + history + "|");
+  file.Line("END_HEADER");
+  file.Line("SYMBOLS");
+  file.Line("0 i");
+  for (action a = first_action(); a != nullptr; a = next_action(a)) {
+    if (a->id <= 0) continue;
+    std::string line = IntToStr(a->id) + " " + gate_name(a->gate);
+    std::string image;
+    int value = 0;
+    int sort = 0;
+    sort_table st = a->sorts;
+    for (data_table d = a->values; d != nullptr; d = d->next, st = st->next) {
+      value = d->value;
+      sort = st->sort;
+      image = value_image(value, sort);
+      line += "!" + image;
+    }
+    file.Line(line);
+    if (!image.empty() && image.back() == '$') internal_sort_error(file, a, value, sort);
+  }
+  file.Line("END_SYMBOLS");
+  file.Line("ARCS");
+  for (state s = first_state(); s != nullptr; s = next_state(s)) {
+    if (s->id <= 0) continue;
+    for (transition t = s->transitions; t != nullptr; t = t->next)
+      if (t->target->id > 0)
+        file.Line(IntToStr(s->id) + " " + IntToStr(t->target->id) + " " + IntToStr(action_id(t->action)));
+  }
+  file.Line("END_ARCS");
+  file.Line("NODES");
+  file.Line("END_NODES");
+  file.Line("END_LTS");
+  IOError(!file.Close(), "error in writing file " + name);
+}
+
+}  // namespace qur

@@ -1,0 +1,155 @@
+// behaviour/sssg.cpp
+#include "behaviour/sssg.h"
+
+#include <vector>
+
+#include "behaviour/strgen.h"
+#include "foundation/console.h"
+#include "foundation/halt.h"
+#include "foundation/util.h"
+
+namespace qur {
+
+namespace {
+
+struct State {
+  state root = nullptr;
+  std::int32_t state_counter = 0;
+  bool done = false;
+  bool incomplete = false;
+  std::vector<transition> tstack;
+  lts_size last_size;
+};
+State g;
+
+void tstack_push(transition t) { g.tstack.push_back(t); }
+
+transition tstack_pop() {
+  sssg_Check(g.tstack.empty(), "Can NOT pop from empty tstack");
+  transition t = g.tstack.back();
+  g.tstack.pop_back();
+  return t;
+}
+
+void number_state(state s) {
+  sssg_Check(g.state_counter == INT32_MAX, "more states than a state number holds");
+  state_id_set(s, ++g.state_counter);
+}
+
+}  // namespace
+
+void sssg_Init() { g = State{}; }
+
+void sssg_Check(bool failed, std::string_view message) {
+  if (failed) ModuleHalt("sssg", message);
+}
+
+// Root
+
+void set_root_process(bexpr body) {
+  state_space_reset();
+  g.root = state_find_or_new(body, 0, nullptr);
+}
+
+void state_space_reset() {
+  bexpr behaviour = g.root == nullptr ? nullptr : g.root->behaviour;
+  state_space_clear();
+  g.state_counter = 0;
+  g.done = false;
+  g.incomplete = false;
+  g.root = behaviour == nullptr ? nullptr : state_find_or_new(behaviour, 0, nullptr);
+}
+
+bool root_defined() { return g.root != nullptr; }
+state root_state() { return g.root; }
+bool lts_incomplete() { return g.incomplete; }
+
+// Expansion
+
+void expand_state(state s, bool& incomplete) {
+  if (s->id > 0) return;
+  data_table unused = nullptr;
+  compute_state_transitions(s, incomplete, generation_mode, unused);
+  number_state(s);
+  if (incomplete) g.incomplete = true;
+}
+
+void simulate_state(state s, data_table& display_data) {
+  if (s->id > 0) return;
+  bool incomplete = false;
+  compute_state_transitions(s, incomplete, simulation_mode, display_data);
+  number_state(s);
+  if (incomplete) g.incomplete = true;
+}
+
+// Generation
+
+void generate_lts() {
+  if (!root_defined()) {
+    ConsoleLine("root process is not defined");
+    return;
+  }
+  generate_state_space();
+}
+
+void generate_state_space() {
+  state_space_reset();
+  g.tstack.clear();
+  transition_add(nullptr, nullptr, g.root);
+  transition cursor = state_transitions(nullptr);
+  g.done = false;
+  while (!g.done) {
+    while (cursor != nullptr) {
+      action_number(cursor->action);
+      state t = cursor->target;
+      if (t->id <= 0) {
+        tstack_push(cursor);
+        bool incomplete = false;
+        expand_state(t, incomplete);
+        cursor = t->transitions;
+        show_progress(g.state_counter);
+      } else {
+        cursor = cursor->next;
+      }
+    }
+    if (g.tstack.empty() || g.incomplete)
+      g.done = true;
+    else
+      cursor = tstack_pop()->next;
+  }
+  ConsoleLine("");
+  print_lts_size();
+}
+
+void print_lts_size() {
+  lts_size n = ss_size();
+  ConsoleLine(PadLeft(IntToStr(n.states), 7) + " states in LTS");
+  ConsoleLine(PadLeft(IntToStr(n.transitions), 7) + " transitions in LTS");
+  ConsoleLine(PadLeft(IntToStr(n.actions), 7) + " actions in LTS");
+}
+
+void show_progress(std::int32_t n) {
+  if (n % 50 != 0) {
+    char mark = n % 10 == 0 ? static_cast<char>('0' + n / 10 % 10) : n % 5 == 0 ? '*' : '.';
+    ConsoleWrite(std::string(1, mark));
+    return;
+  }
+  ConsoleLine(std::string(n % 100 == 0 ? "0" : "5") + PadLeft(IntToStr(n), 6) + " s, " +
+              PadLeft(IntToStr(bexpr_in_use()), 6) + " b");
+}
+
+lts_size ss_size() {
+  lts_size n;
+  for (state s = first_state(); s != nullptr; s = next_state(s)) {
+    if (s->id <= 0) continue;
+    ++n.states;
+    for (transition t = s->transitions; t != nullptr; t = t->next)
+      if (t->target->id > 0) ++n.transitions;
+  }
+  n.actions = action_count();
+  sssg_Check(n.states != g.state_counter && !g.incomplete, "ss_size result error");
+  g.last_size = n;
+  return n;
+}
+
+}  // namespace qur

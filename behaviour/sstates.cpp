@@ -1,0 +1,331 @@
+// behaviour/sstates.cpp
+#include "behaviour/sstates.h"
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "foundation/console.h"
+#include "foundation/halt.h"
+#include "foundation/pool.h"
+
+namespace qur {
+
+// The (action, target) pairs of a state with many transitions, so that the duplicate test stays cheap.
+struct arc_set {
+  std::unordered_set<std::uint64_t> pairs;
+};
+
+namespace {
+
+// A state's transition list is scanned for duplicates up to this length, and indexed beyond it.
+constexpr std::int32_t ArcScanLimit = 8;
+
+// Chained hash index beside a list: finds the one equal record without walking the list.
+template <class R>
+struct Index {
+  std::vector<R*> heads;
+  std::size_t count = 0;
+  void Clear() {
+    heads.assign(1024, nullptr);
+    count = 0;
+  }
+  R*& Head(std::uint32_t hash) { return heads[hash & (heads.size() - 1)]; }
+  void Insert(R* r) {
+    if (++count > heads.size()) Grow();
+    R*& head = Head(r->hash);
+    r->index_next = head;
+    head = r;
+  }
+  void Grow() {
+    std::vector<R*> old(heads.size() * 2, nullptr);
+    old.swap(heads);
+    for (R* r : old) {
+      while (r != nullptr) {
+        R* next = r->index_next;
+        R*& head = Head(r->hash);
+        r->index_next = head;
+        head = r;
+        r = next;
+      }
+    }
+  }
+};
+
+struct State {
+  Pool<state_record> states;
+  Pool<action_record> actions;
+  Pool<transition_record> transitions;
+  std::vector<std::unique_ptr<arc_set>> arc_sets;
+  state_record* state_sentinel = nullptr;
+  action_record* action_sentinel = nullptr;
+  std::int32_t action_counter = 0;
+  std::int32_t state_total = 0;
+  std::uint32_t last_serial = 0;
+  Index<state_record> state_index;
+  Index<action_record> action_index;
+  std::vector<state> by_id;  // numbered states by their id
+};
+State g;
+
+std::uint32_t Mix(std::uint32_t h, std::uint32_t v) { return (h ^ v) * 0x9E3779B1u + (h >> 15); }
+
+std::uint32_t DataHash(std::uint32_t h, data_table d) {
+  for (; d != nullptr; d = d->next) h = Mix(h, static_cast<std::uint16_t>(d->value));
+  return h;
+}
+
+std::uint32_t SortHash(std::uint32_t h, sort_table t) {
+  for (; t != nullptr; t = t->next) h = Mix(h, static_cast<std::uint16_t>(t->sort));
+  return h;
+}
+
+std::uint32_t StateHash(bexpr behaviour, std::int16_t data_size, data_table data) {
+  return DataHash(Mix(Mix(0, behaviour->serial), static_cast<std::uint16_t>(data_size)), data);
+}
+
+std::uint32_t ActionHash(gate_id gate, std::int16_t offer_count, sort_table sorts, data_table values) {
+  return DataHash(SortHash(Mix(Mix(1, static_cast<std::uint16_t>(gate)), offer_count), sorts), values);
+}
+
+bool NeverFoundAgain(bexpr behaviour) { return behaviour->op == value_choice_op; }
+
+std::uint64_t ArcKey(action a, state target) {
+  return (static_cast<std::uint64_t>(a == nullptr ? 0 : a->serial) << 32) | target->serial;
+}
+
+}  // namespace
+
+void sstates_Init() {
+  g = State{};
+  state_space_create();
+}
+
+void sstates_Check(bool failed, std::string_view message) {
+  if (!failed) return;
+  ConsoleLine("Error in state space: " + std::string(message));
+  HaltProgram(0);
+}
+
+// Store
+
+void state_space_create() {
+  g.state_sentinel = g.states.Get();
+  g.state_sentinel->next = g.state_sentinel->prev = g.state_sentinel;
+  g.action_sentinel = g.actions.Get();
+  g.action_sentinel->next = g.action_sentinel->prev = g.action_sentinel;
+  g.action_counter = 0;
+  g.state_total = 0;
+  g.state_index.Clear();
+  g.action_index.Clear();
+  g.by_id.clear();
+}
+
+void state_space_clear() {
+  if (g.state_sentinel != nullptr) {
+    state s = g.state_sentinel;
+    do {
+      data_table_free(s->data);
+      s = s->next;
+    } while (s != g.state_sentinel);
+  }
+  if (g.action_sentinel != nullptr) {
+    action a = g.action_sentinel;
+    do {
+      data_table_free(a->values);
+      a = a->next;
+    } while (a != g.action_sentinel);
+  }
+  g.states.Clear();
+  g.actions.Clear();
+  g.transitions.Clear();
+  g.arc_sets.clear();
+  state_space_create();
+}
+
+// States
+
+state state_new(bexpr behaviour, std::int16_t data_size, data_table data) {
+  sstates_Check(g.state_sentinel == nullptr || g.state_sentinel->prev == nullptr, "state_new: nil pointer");
+  state s = g.states.Get();
+  s->behaviour = behaviour;
+  s->data_size = data_size;
+  s->data = data_table_new(data_size, data, data_size, 0);
+  s->serial = ++g.last_serial;
+  s->next = g.state_sentinel;
+  s->prev = g.state_sentinel->prev;
+  s->prev->next = s;
+  g.state_sentinel->prev = s;
+  ++g.state_total;
+  if (!NeverFoundAgain(behaviour)) {
+    s->hash = StateHash(behaviour, data_size, s->data);
+    g.state_index.Insert(s);
+  }
+  return s;
+}
+
+state state_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data) {
+  if (!NeverFoundAgain(behaviour)) {
+    std::uint32_t hash = StateHash(behaviour, data_size, data);
+    for (state s = g.state_index.Head(hash); s != nullptr; s = s->index_next)
+      if (s->hash == hash && s->behaviour == behaviour && s->data_size == data_size &&
+          data_table_equal(s->data, data))
+        return s;
+  }
+  return state_new(behaviour, data_size, data);
+}
+
+std::int32_t state_id(state s) {
+  sstates_Check(s == nullptr, "state_id(nil)");
+  return s->id;
+}
+
+bexpr state_bexpr(state s) {
+  sstates_Check(s == nullptr, "state_bexpr(nil)");
+  return s->behaviour;
+}
+
+data_table state_data(state s) {
+  sstates_Check(s == nullptr, "state_data(nil)");
+  return s->data;
+}
+
+std::int16_t state_data_size(state s) {
+  sstates_Check(s == nullptr, "state_data_size(nil)");
+  return s->data_size;
+}
+
+void state_id_set(state s, std::int32_t number) {
+  sstates_Check(s == nullptr, "state_id_set: nil pointer");
+  if (s->id > 0) return;
+  s->id = number;
+  if (number <= 0) return;
+  if (static_cast<std::size_t>(number) >= g.by_id.size()) g.by_id.resize(number + 1, nullptr);
+  if (g.by_id[number] == nullptr) g.by_id[number] = s;
+}
+
+state state_with_id(std::int32_t number) {
+  if (number > 0) return static_cast<std::size_t>(number) < g.by_id.size() ? g.by_id[number] : nullptr;
+  for (state s = first_state(); s != nullptr; s = next_state(s))
+    if (s->id == number) return s;
+  return nullptr;
+}
+
+state first_state() { return next_state(g.state_sentinel); }
+
+state next_state(state s) { return s->next == g.state_sentinel ? nullptr : s->next; }
+
+std::int32_t state_count_all() { return g.state_total; }
+
+// Actions
+
+action action_find_or_new(gate_id gate, std::int16_t offer_count, sort_table sorts, data_table values) {
+  if (gate == gate_i) return nullptr;
+  std::uint32_t hash = ActionHash(gate, offer_count, sorts, values);
+  for (action a = g.action_index.Head(hash); a != nullptr; a = a->index_next)
+    if (a->hash == hash && a->gate == gate && a->offer_count == offer_count && sort_table_equal(a->sorts, sorts) &&
+        data_table_equal(a->values, values))
+      return a;
+  sstates_Check(g.action_sentinel == nullptr || g.action_sentinel->prev == nullptr, "action_new: nil pointer");
+  action a = g.actions.Get();
+  a->gate = gate;
+  a->offer_count = offer_count;
+  a->sorts = sort_table_new(offer_count);
+  sort_table_copy(0, offer_count, sorts, a->sorts);
+  a->values = data_table_new(offer_count, values, offer_count, 0);
+  a->serial = ++g.last_serial;
+  a->hash = hash;
+  a->next = g.action_sentinel;
+  a->prev = g.action_sentinel->prev;
+  a->prev->next = a;
+  g.action_sentinel->prev = a;
+  g.action_index.Insert(a);
+  return a;
+}
+
+void action_number(action a) {
+  if (a == nullptr || a->id > 0) return;
+  sstates_Check(g.action_counter >= MaxActions, "more than 32000 actions");
+  a->id = ++g.action_counter;
+}
+
+std::int32_t action_count() { return g.action_counter + 1; }
+std::int32_t action_id(action a) { return a == nullptr ? 0 : a->id; }
+gate_id action_gate(action a) { return a == nullptr ? gate_i : a->gate; }
+std::int16_t action_offer_count(action a) { return a == nullptr ? 0 : a->offer_count; }
+
+sort_table action_sorts_copy(action a) {
+  if (a == nullptr) return nullptr;
+  sort_table t = sort_table_new(a->offer_count);
+  sort_table_copy(0, a->offer_count, a->sorts, t);
+  return t;
+}
+
+data_table action_values_copy(action a) {
+  if (a == nullptr) return nullptr;
+  return data_table_new(a->offer_count, a->values, a->offer_count, 0);
+}
+
+action first_action() { return next_action(g.action_sentinel); }
+action next_action(action a) { return a->next == g.action_sentinel ? nullptr : a->next; }
+
+// Transitions
+
+void transition_add(state s, action a, state target) {
+  if (s == nullptr) s = g.state_sentinel;
+  std::uint64_t key = ArcKey(a, target);
+  if (s->arcs != nullptr) {
+    if (!s->arcs->pairs.insert(key).second) return;
+  } else {
+    for (transition t = s->transitions; t != nullptr; t = t->next)
+      if (t->action == a && t->target == target) return;
+  }
+  transition t = g.transitions.Get();
+  t->action = a;
+  t->target = target;
+  if (s->last_transition == nullptr)
+    s->transitions = t;
+  else
+    s->last_transition->next = t;
+  s->last_transition = t;
+  if (++s->transition_count == ArcScanLimit + 1 && s->arcs == nullptr) {
+    g.arc_sets.push_back(std::make_unique<arc_set>());
+    s->arcs = g.arc_sets.back().get();
+    for (transition u = s->transitions; u != nullptr; u = u->next) s->arcs->pairs.insert(ArcKey(u->action, u->target));
+  }
+}
+
+void transitions_copy(state to, state from) {
+  for (transition t = state_transitions(from); t != nullptr; t = t->next) transition_add(to, t->action, t->target);
+}
+
+transition state_transitions(state s) { return s == nullptr ? g.state_sentinel->transitions : s->transitions; }
+transition transition_next(transition t) { return t == nullptr ? nullptr : t->next; }
+state transition_target(transition t) { return t == nullptr ? nullptr : t->target; }
+
+action transition_action(transition t) {
+  sstates_Check(t == nullptr, "transition_action: nil pointer");
+  return t->action;
+}
+
+gate_id transition_gate(transition t) {
+  sstates_Check(t == nullptr, "transition_gate: nil pointer");
+  return action_gate(t->action);
+}
+
+sort_table transition_sorts(transition t) {
+  sstates_Check(t == nullptr, "transition_sorts: nil pointer");
+  return t->action == nullptr ? nullptr : t->action->sorts;
+}
+
+data_table transition_data(transition t) {
+  sstates_Check(t == nullptr, "transition_data: nil pointer");
+  return t->action == nullptr ? nullptr : t->action->values;
+}
+
+std::int16_t transition_data_size(transition t) {
+  sstates_Check(t == nullptr, "transition_data_size: nil pointer");
+  return action_offer_count(t->action);
+}
+
+}  // namespace qur

@@ -1,0 +1,130 @@
+// behaviour/sstates.h
+// The generated LTS and the part of it the simulator has explored: states (a behaviour with its
+// variable environment), actions (LTS symbols) and the outgoing transitions of each state.
+// Owns the three record kinds; states and actions keep their creation order, which reaches the file.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "behaviour/sbehexpr.h"
+#include "lotos/sdatat.h"
+#include "lotos/sgates.h"
+
+namespace qur {
+
+struct state_record;
+struct action_record;
+struct transition_record;
+using state = state_record*;
+using action = action_record*;  // nil is the internal action i
+using transition = transition_record*;
+
+struct transition_record {
+  qur::action action = nullptr;
+  state target = nullptr;
+  transition next = nullptr;
+};
+
+struct state_record {
+  std::int32_t id = 0;  // 0 new, -1..-4 while its transitions are computed, > 0 its LTS node number
+  bexpr behaviour = nullptr;
+  std::int16_t data_size = 0;
+  data_table data = nullptr;
+  transition transitions = nullptr;
+  state next = nullptr;
+  state prev = nullptr;
+  // Beside the fields above, the store keeps what makes lookups cheap.
+  transition last_transition = nullptr;
+  std::int32_t transition_count = 0;
+  std::uint32_t serial = 0;
+  std::uint32_t hash = 0;
+  state index_next = nullptr;
+  struct arc_set* arcs = nullptr;  // (action, target) pairs, once the list is long
+};
+
+struct action_record {
+  std::int32_t id = 0;  // 0 until the generator numbers it
+  gate_id gate = 0;
+  std::int16_t offer_count = 0;
+  sort_table sorts = nullptr;
+  data_table values = nullptr;
+  action next = nullptr;
+  action prev = nullptr;
+  std::uint32_t serial = 0;
+  std::uint32_t hash = 0;
+  action index_next = nullptr;
+};
+
+inline constexpr std::int32_t MaxActions = 32000;
+
+void sstates_Init();
+void sstates_Check(bool failed, std::string_view message);
+
+// Store
+void state_space_create();
+void state_space_clear();
+
+// States
+state state_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data);
+state state_new(bexpr behaviour, std::int16_t data_size, data_table data);
+std::int32_t state_id(state s);
+bexpr state_bexpr(state s);
+data_table state_data(state s);
+std::int16_t state_data_size(state s);
+void state_id_set(state s, std::int32_t number);  // only while the id is 0 or negative
+state state_with_id(std::int32_t number);
+state first_state();           // nil when the list is empty
+state next_state(state s);     // nil after the last
+std::int32_t state_count_all();  // every state of the list, numbered or not
+
+// Actions
+action action_find_or_new(gate_id gate, std::int16_t offer_count, sort_table sorts, data_table values);
+void action_number(action a);
+std::int32_t action_count();  // the last number given out, plus one for i
+std::int32_t action_id(action a);
+gate_id action_gate(action a);
+std::int16_t action_offer_count(action a);
+sort_table action_sorts_copy(action a);
+data_table action_values_copy(action a);
+action first_action();
+action next_action(action a);
+
+// Transitions
+void transition_add(state s, action a, state target);  // nil state: the sentinel
+void transitions_copy(state to, state from);
+transition state_transitions(state s);  // nil state: the sentinel
+transition transition_next(transition t);
+state transition_target(transition t);
+action transition_action(transition t);
+gate_id transition_gate(transition t);
+sort_table transition_sorts(transition t);
+data_table transition_data(transition t);
+std::int16_t transition_data_size(transition t);
+
+// Walks in list order; each stops at the first false and returns whether it ran to the end.
+template <class F>
+bool for_each_state(F&& f) {
+  for (state s = first_state(); s != nullptr; s = next_state(s))
+    if (!f(s)) return false;
+  return true;
+}
+template <class F>
+bool for_each_action(F&& f) {
+  for (action a = first_action(); a != nullptr; a = next_action(a))
+    if (!f(a)) return false;
+  return true;
+}
+template <class F>
+bool for_each_transition(state s, F&& f) {
+  for (transition t = state_transitions(s); t != nullptr; t = t->next)
+    if (!f(s, t->action, t->target)) return false;
+  return true;
+}
+template <class F>
+bool for_each_arc(F&& f) {
+  for (state s = first_state(); s != nullptr; s = next_state(s))
+    if (!for_each_transition(s, f)) return false;
+  return true;
+}
+
+}  // namespace qur

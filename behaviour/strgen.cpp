@@ -1,0 +1,402 @@
+// behaviour/strgen.cpp
+#include "behaviour/strgen.h"
+
+#include <algorithm>
+
+#include "behaviour/sbehcons.h"
+#include "foundation/console.h"
+#include "foundation/halt.h"
+#include "foundation/memstat.h"
+#include "foundation/pool.h"
+#include "lotos/sgatelis.h"
+#include "lotos/sgatepai.h"
+#include "lotos/svalcomp.h"
+#include "lotos/svalcons.h"
+
+namespace qur {
+
+namespace {
+
+// Phase p of a state is kept in its id as 1 - p; a numbered state counts as done.
+constexpr int PhaseNew = 1;
+constexpr int PhaseLeft = 2;
+constexpr int PhaseRight = 3;
+constexpr int PhaseOwn = 4;
+constexpr int PhaseDone = 5;
+
+struct StackCell {
+  state s = nullptr;
+  state saved = nullptr;
+  StackCell* link = nullptr;
+};
+
+struct State {
+  Pool<StackCell> cells;
+  StackCell* top = nullptr;
+  state last = nullptr;  // the state the last push found finished, or the last pop removed
+  int stack_kind = 0;
+};
+State g;
+
+int phase(state s) { return s->id > 0 ? PhaseDone : 1 - s->id; }
+
+void set_phase(state s, int p) {
+  strgen_Check(p < PhaseNew || p > PhaseDone, "trying to set an invalid phase");
+  if (s->id <= 0) s->id = 1 - p;
+}
+
+void stack_push(state s) {
+  g.last = nullptr;
+  if (s == nullptr) return;
+  if (s->id > 0) {
+    g.last = s;
+    return;
+  }
+  strgen_Check(s->behaviour == nullptr, "stack_push: nil pointer");
+  strgen_Check(phase(s) == PhaseLeft, "uncontrolled recursion left");
+  strgen_Check(phase(s) == PhaseRight && s->behaviour->op != value_choice_op, "uncontrolled recursion right");
+  if (g.cells.WillGrow()) CountAllocation(g.stack_kind);
+  StackCell* c = g.cells.Get();
+  c->s = s;
+  c->link = g.top;
+  g.top = c;
+}
+
+void stack_pop() {
+  strgen_Check(g.top == nullptr, "stack underflow");
+  StackCell* c = g.top;
+  g.last = c->s;
+  strgen_Check(c->s->id != 1 - PhaseDone, "stack pop phase error");
+  g.top = c->link;
+  g.cells.Put(c);
+}
+
+int data_length(data_table d) {
+  int n = 0;
+  for (; d != nullptr; d = d->next) ++n;
+  return n;
+}
+
+// The operand as a state of its own: an external-LTS node stands for its body.
+bexpr unwrap(bexpr b) { return b != nullptr && b->op == lts_node_op ? b->body : b; }
+
+state operand_state(bexpr b, state s) { return state_find_or_new(b, s->data_size, s->data); }
+
+// A state of b whose data is s's data grown to slot + 1 slots, with slot set to (name, value).
+state bound_state(bexpr b, state s, int slot, literal_id name, int value) {
+  int size = std::max<int>(s->data_size, slot + 1);
+  data_table d = data_table_new(size, s->data, size, 0);
+  data_put(d, slot, name, value);
+  state r = state_find_or_new(b, static_cast<std::int16_t>(size), d);
+  data_table_free(d);
+  return r;
+}
+
+bool is_bool_true(vexpr v) { return v != nullptr && v->opcode == vop_constant && v->sort == BoolSort && v->value == 1; }
+
+bool is_comparison(vexpr v) { return v->opcode >= vop_less && v->opcode <= vop_greater; }
+
+struct Bounds {
+  bool has_low = false;
+  bool has_high = false;
+  int low = 0;
+  int high = 0;
+};
+
+void compare_bound(vexpr e, int slot, Bounds& b) {
+  if (e == nullptr || !is_comparison(e) || e->operand1 == nullptr || e->operand3 == nullptr) return;
+  vexpr l = e->operand1;
+  vexpr r = e->operand3;
+  auto is_x = [slot](vexpr v) { return v->opcode == vop_variable && v->value == slot; };
+  auto is_k = [](vexpr v) { return v->opcode == vop_constant; };
+  auto low = [&b](int k) { b.has_low = true, b.low = k; };
+  auto high = [&b](int k) { b.has_high = true, b.high = k; };
+  if (is_x(l) && is_k(r)) {
+    int k = r->value;
+    switch (e->opcode) {
+      case vop_greater: low(k + 1); break;
+      case vop_greater_equal: low(k); break;
+      case vop_less: high(k); break;
+      case vop_less_equal: high(k + 1); break;
+    }
+  } else if (is_k(l) && is_x(r)) {
+    int k = l->value;
+    switch (e->opcode) {
+      case vop_less: low(k + 1); break;
+      case vop_less_equal: low(k); break;
+      case vop_greater: high(k); break;
+      case vop_greater_equal: high(k + 1); break;
+    }
+  }
+}
+
+void collect_int_bounds(vexpr c, int slot, Bounds& b) {
+  if (c == nullptr || c->opcode != vop_ofsort || !is_bool_true(c->operand3)) return;
+  vexpr e = c->operand1;
+  if (e == nullptr) return;
+  if (e->opcode != vop_and) {
+    compare_bound(e, slot, b);
+    return;
+  }
+  for (vexpr n = e; n != nullptr && (n->opcode == vop_and || is_comparison(n)) && !(b.has_low && b.has_high);
+       n = n->operand1) {
+    if (n->operand1 != nullptr && n->operand1->opcode != vop_and) compare_bound(n->operand1, slot, b);
+    if (n->operand3 != nullptr && n->operand3->opcode != vop_and) compare_bound(n->operand3, slot, b);
+  }
+}
+
+// The INT range of a choice variable, read from the guards right below the choice.
+Bounds int_bounds(bexpr choice, int slot) {
+  Bounds b;
+  bexpr n = choice->body;
+  while (n != nullptr && n->op == value_choice_op && n->variable->value != slot) n = n->body;
+  if (n != nullptr && n->op == guard_op) {
+    collect_int_bounds(n->condition, slot, b);
+    if (n->body != nullptr && n->body->op == guard_op) collect_int_bounds(n->body->condition, slot, b);
+  }
+  strgen_Check(!b.has_low, "Minimum not defined for integer choice");
+  strgen_Check(!b.has_high, "Maximum not defined for integer choice");
+  return b;
+}
+
+void copy_transitions(state to, state from) {
+  if (from != nullptr) transitions_copy(to, from);
+}
+
+void compute_let_transitions(state s, state l, int slot) {
+  literal_id name = NoLiteral;
+  int_value v = data_get(l->data, slot, &name);
+  if (slot < s->data_size) {
+    int_value own = data_get(s->data, slot, &name);
+    if (own == v) {
+      transitions_copy(s, l);
+      return;
+    }
+  }
+  vexpr k = vexpr_constant(NoSort, v);
+  for (transition t = l->transitions; t != nullptr; t = t->next)
+    transition_add(s, t->action, operand_state(bexpr_let_quiet(slot, name, k, t->target->behaviour), s));
+}
+
+void compute_action_transitions(state s, bexpr b) {
+  int n = b->offer_count;
+  sort_table sorts = sort_table_new(n);
+  data_table values = data_table_new(n, nullptr, 0, 0);
+  offer_list o = b->offers;
+  for (int j = 0; j < n; ++j) {
+    strgen_Check(o == nullptr, "offer count error");
+    strgen_Check(o->value == nullptr, "offer sort id = nil");
+    sort_put(sorts, j, o->value->sort);
+    data_put(values, j, o->value->name, vexpr_eval(o->value, s->data));
+    o = o->next;
+  }
+  action a = action_find_or_new(b->gate, b->offer_count, sorts, values);
+  data_table_free(values);
+  transition_add(s, a, operand_state(unwrap(b->continuation), s));
+}
+
+void compute_parallel_composisition_transitions(state s, state l, state r, gate_set sync) {
+  for (transition tl = l->transitions; tl != nullptr; tl = tl->next) {
+    gate_id gl = transition_gate(tl);
+    if (gate_set_member(sync, gl)) {
+      for (transition tr = r->transitions; tr != nullptr; tr = tr->next)
+        if (transition_gate(tr) == gl && sort_table_equal(transition_sorts(tl), transition_sorts(tr)) &&
+            data_table_equal(transition_data(tl), transition_data(tr)))
+          transition_add(s, tl->action,
+                         operand_state(bexpr_parallel(sync, tl->target->behaviour, tr->target->behaviour), s));
+    } else {
+      transition_add(s, tl->action, operand_state(bexpr_parallel(sync, tl->target->behaviour, r->behaviour), s));
+    }
+  }
+  for (transition tr = r->transitions; tr != nullptr; tr = tr->next)
+    if (!gate_set_member(sync, transition_gate(tr)))
+      transition_add(s, tr->action, operand_state(bexpr_parallel(sync, l->behaviour, tr->target->behaviour), s));
+}
+
+}  // namespace
+
+void strgen_Init() {
+  g = State{};
+  g.stack_kind = RegisterRecordType("state_space_stack", 12);
+}
+
+void strgen_Check(bool failed, std::string_view message) {
+  if (!failed) return;
+  ConsoleLine("*** Error in state space generation: " + std::string(message));
+  HaltProgram(0);
+}
+
+void get_substates(state s, state& left, state& right, bool& incomplete) {
+  left = right = nullptr;
+  bexpr b = s->behaviour;
+  switch (b->op) {
+    case error_op:
+      left = operand_state(bexpr_action(gate_error, nullptr, nullptr, nullptr, bexpr_stop()), s);
+      break;
+    case catastrophe_op:
+      left = operand_state(bexpr_action(gate_catastrophe, nullptr, nullptr, nullptr, bexpr_stop()), s);
+      incomplete = true;
+      break;
+    case action_op:
+    case stop_op:
+    case state_node_op:
+    case process_call_op:
+      break;
+    case rename_op:
+      strgen_Check(b->body == nullptr, "get_substates: rename.left = nil");
+      left = operand_state(b->body, s);
+      break;
+    case choice_op:
+      left = operand_state(unwrap(b->left), s);
+      right = operand_state(unwrap(b->right), s);
+      break;
+    case guard_op:
+      if (vexpr_eval(b->condition, s->data) == 1) left = operand_state(unwrap(b->body), s);
+      break;
+    case parallel_op:
+      strgen_Check(b->left == nullptr, "get_substates: parallel.left = nil");
+      strgen_Check(b->right == nullptr, "get_substates: parallel.right = nil");
+      left = operand_state(b->left, s);
+      right = operand_state(b->right, s);
+      break;
+    case disable_op:
+    case enable_op:
+      left = operand_state(b->left, s);
+      right = operand_state(b->right, s);
+      break;
+    case local_definition_op:
+      strgen_Check(b->body == nullptr, "get_substates: local_definition.left = nil");
+      left = bound_state(b->body, s, b->slot, b->value->name, vexpr_eval(b->value, s->data));
+      break;
+    case value_choice_op: {
+      vexpr y = b->variable;
+      int slot = y->value;
+      if (y->sort == IntSort) {
+        Bounds r = int_bounds(b, slot);
+        left = operand_state(bexpr_ranged_sum(slot, b->body, r.low, r.high), s);
+      } else {
+        left = operand_state(bexpr_ranged_sum(slot, b->body, 0, y->card), s);
+      }
+      break;
+    }
+    case ranged_sum_op:
+      if (b->current < b->high) {
+        left = bound_state(b->body, s, b->slot, NoLiteral, b->current);
+        if (b->current < b->high - 1) {
+          bexpr rest = bexpr_ranged_sum(b->slot, b->body, b->current + 1, b->high);
+          strgen_Check(rest == nullptr, "get_subtransitions: ranged_sum.right = nil");
+          right = operand_state(rest, s);
+        }
+      }
+      break;
+    case lts_node_op:
+      left = operand_state(unwrap(b->body), s);
+      break;
+    default:
+      break;
+  }
+}
+
+void compute_transitions(state s, state left, state right) {
+  bexpr b = s->behaviour;
+  switch (b->op) {
+    case stop_op:
+    case enable_op:
+      break;
+    case error_op:
+      copy_transitions(s, left);
+      break;
+    case catastrophe_op:
+      if (left != nullptr && left->transitions != nullptr && transition_gate(left->transitions) == gate_catastrophe)
+        for (transition t = left->transitions; t != nullptr; t = t->next)
+          transition_add(s, t->action, operand_state(t->target->behaviour, s));
+      break;
+    case action_op:
+      compute_action_transitions(s, b);
+      break;
+    case rename_op:
+      strgen_Check(b->body == nullptr, "b_left should be non-nil3");
+      for (transition t = left->transitions; t != nullptr; t = t->next) {
+        action a = action_find_or_new(gpl_apply(transition_gate(t), b->relabelling), transition_data_size(t),
+                                      transition_sorts(t), transition_data(t));
+        transition_add(s, a, operand_state(bexpr_rename(b->relabelling, t->target->behaviour), s));
+      }
+      break;
+    case choice_op:
+      strgen_Check(left == nullptr, "compute_transitions: no left substate");
+      strgen_Check(right == nullptr, "compute_transitions: no right substate");
+      transitions_copy(s, left);
+      transitions_copy(s, right);
+      break;
+    case guard_op:
+      copy_transitions(s, left);
+      break;
+    case parallel_op:
+      strgen_Check(left == nullptr, "compute_transitions: no left substate");
+      strgen_Check(right == nullptr, "compute_transitions: no right substate");
+      compute_parallel_composisition_transitions(s, left, right, b->sync_set);
+      break;
+    case disable_op:
+      copy_transitions(s, right);
+      for (transition t = left->transitions; t != nullptr; t = t->next) {
+        bexpr target = transition_gate(t) == gate_delta ? t->target->behaviour
+                                                         : bexpr_disable(t->target->behaviour, b->right);
+        transition_add(s, t->action, operand_state(target, s));
+      }
+      break;
+    case local_definition_op:
+      strgen_Check(left == nullptr, "compute_transitions: no left substate");
+      compute_let_transitions(s, left, b->slot);
+      break;
+    case value_choice_op:
+      copy_transitions(s, left);
+      break;
+    case ranged_sum_op:
+      if (left != nullptr) compute_let_transitions(s, left, b->slot);
+      copy_transitions(s, right);
+      break;
+    case lts_node_op:
+      copy_transitions(s, left);
+      break;
+    default:
+      strgen_Check(true, "bad operator in compute transitions ");
+  }
+}
+
+void compute_state_transitions(state s, bool& incomplete, strgen_mode mode, data_table& display_data) {
+  stack_push(s);
+  while (g.top != nullptr) {
+    StackCell* c = g.top;
+    state top = c->s;
+    int p = phase(top);
+    if (p != PhaseDone) set_phase(top, ++p);
+    switch (p) {
+      case PhaseLeft: {
+        state l = nullptr;
+        state r = nullptr;
+        get_substates(top, l, r, incomplete);
+        c->saved = r;
+        stack_push(l);
+        break;
+      }
+      case PhaseRight: {
+        state r = c->saved;
+        c->saved = g.last;
+        stack_push(r);
+        break;
+      }
+      case PhaseOwn:
+        if (mode == simulation_mode && data_length(display_data) < top->data_size) {
+          data_table_free(display_data);
+          display_data = data_table_new(top->data_size, top->data, top->data_size, 0);
+        }
+        compute_transitions(top, c->saved, g.last);
+        break;
+      default:
+        stack_pop();
+        break;
+    }
+  }
+}
+
+}  // namespace qur
