@@ -157,7 +157,7 @@ void print_qualified_name(pretty_file out, const process_definition_record* d) {
   for (const process_definition_record* p = d; p != nullptr; p = p->parent) chain.push_back(p);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     if (it != chain.rbegin()) pretty_word(out, ".");
-    pretty_word(out, literal_name((*it)->proc_name));
+    pretty_word(out, process_name(*it));
   }
 }
 

@@ -48,6 +48,7 @@ bool check_visit(bexpr n) {
 }
 
 void check_body(bexpr body) {
+  if (body == nullptr) return;  // canonicalisation reports a definition without a body
   bstack stack = nullptr;
   bstack_push(stack, body, LeftNext);
   g.allowance = true;
@@ -102,11 +103,16 @@ void check_recursion() {
   }
 }
 
+std::string process_name(const process_definition_record* definition) {
+  literal_id id = definition->proc_name;
+  return id >= FirstLiteralId && id <= LastLiteralId ? literal_name(id) : std::string();
+}
+
 std::string process_qualified_name(const process_definition_record* definition) {
   if (definition == nullptr) return "";
-  std::string name = literal_name(definition->proc_name);
+  std::string name = process_name(definition);
   for (const process_definition_record* p = definition->parent; p != nullptr; p = p->parent)
-    name = literal_name(p->proc_name) + "." + name;
+    name = process_name(p) + "." + name;
   return name;
 }
 

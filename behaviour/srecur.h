@@ -14,6 +14,7 @@ void srecur_Check(bool failed, std::string_view message);
 
 void check_recursion();
 
+std::string process_name(const process_definition_record* definition);  // empty for a nameless one
 // The names of the enclosing definitions, each followed by ".", then the definition's own name.
 std::string process_qualified_name(const process_definition_record* definition);
 

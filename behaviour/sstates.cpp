@@ -94,11 +94,17 @@ std::uint64_t ArcKey(action a, state target) {
   return (static_cast<std::uint64_t>(a == nullptr ? 0 : a->serial) << 32) | target->serial;
 }
 
+// Every stored state keeps its behaviour alive through a collection.
+void mark_stored_states() {
+  for (state s = first_state(); s != nullptr; s = next_state(s)) gc_mark_from(s->behaviour);
+}
+
 }  // namespace
 
 void sstates_Init() {
   g = State{};
   state_space_create();
+  gc_register_roots(mark_stored_states);
 }
 
 void sstates_Check(bool failed, std::string_view message) {

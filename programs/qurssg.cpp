@@ -1,0 +1,62 @@
+// programs/qurssg.cpp
+// The state space generator: a LOTOS specification in, its complete LTS out, then the report of
+// the dynamic memory each record kind took.
+#include <cstdint>
+#include <string>
+
+#include "behaviour/behaviour.h"
+#include "behaviour/sbehexpr.h"
+#include "behaviour/sbprint.h"
+#include "behaviour/sfileout.h"
+#include "behaviour/srecur.h"
+#include "behaviour/sssg.h"
+#include "foundation/console.h"
+#include "foundation/exitcode.h"
+#include "foundation/halt.h"
+#include "foundation/memstat.h"
+#include "foundation/util.h"
+#include "lotos/sparser.h"
+#include "lts/param.h"
+
+namespace {
+
+void PrintMemoryStatistics() {
+  qur::ConsoleLine("");
+  qur::ConsoleLine("DYNAMICAL MEMORY ALLOCATION STATISTICS");
+  qur::ConsoleLine(std::string(38, '-'));
+  std::int64_t total = 0;
+  for (int i = 1; i <= qur::RecordTypeCount(); ++i) {
+    const qur::RecordTypeEntry& kind = qur::RecordType(i);
+    if (kind.count <= 0) continue;
+    std::int64_t size = static_cast<std::int64_t>(kind.count) * kind.size;
+    total += size;
+    qur::ConsoleLine(qur::IntToStr(kind.count) + " " + kind.name + "s, accumulated size " + qur::IntToStr(size));
+  }
+  qur::ConsoleLine("total size = " + qur::IntToStr(total));
+}
+
+int GenerateStateSpace(int, char**) {
+  qur::behaviour_Init();
+  qur::Banner("State Space Generator");
+  qur::bexpr_store_init();
+  qur::ParamFiles("LOT", "LTS");
+  if (!qur::parse_file(qur::ParamInfile())) return qur::ExitNormal;
+  qur::check_recursion();
+  qur::bexpr_canonicalise();
+  qur::process_definition_record* root = qur::process_with_index(qur::pretty_stdout, 0);
+  if (root != nullptr && root->formal_params != nullptr) {
+    qur::ConsoleLine("**** Error: process with variable list cannot be used as a root process!");
+  } else if (root != nullptr) {
+    qur::set_root_process(root->body);
+    qur::generate_lts();
+    qur::write_lts(qur::ParamOutfile());
+  }
+#if !QUR_WINDOWS_VARIANT
+  PrintMemoryStatistics();
+#endif
+  return qur::ExitNormal;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return qur::RunProgram(argc, argv, GenerateStateSpace); }
