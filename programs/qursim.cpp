@@ -1,0 +1,269 @@
+// programs/qursim.cpp
+// The simulator: loads one LOTOS specification and walks through its behaviour by the commands it
+// reads line by line from standard input, so a file or a pipe can drive a whole session.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "behaviour/behaviour.h"
+#include "behaviour/sbehexpr.h"
+#include "behaviour/sbprint.h"
+#include "behaviour/sfileout.h"
+#include "behaviour/srecur.h"
+#include "behaviour/sssg.h"
+#include "behaviour/sstates.h"
+#include "foundation/console.h"
+#include "foundation/exitcode.h"
+#include "foundation/halt.h"
+#include "foundation/qurenv.h"
+#include "foundation/textout.h"
+#include "foundation/util.h"
+#include "lotos/sdatat.h"
+#include "lotos/sparser.h"
+#include "lotos/spretty.h"
+
+namespace {
+
+using namespace qur;
+
+const char* const HelpLines[] = {
+    "PRINT-ALL                     : print all process ids and names",
+    "PRINT     <process id>        : print one process",
+    "USE       <process id>        : select which process to examine",
+    "GEN                           : generate LTS",
+    "<transition number>           : offer transition <number>",
+    "GO        <state number>      : go to state",
+    "WRITE     <filename>          : write LTS to file",
+    "TR        <transition number> : select which transition to go",
+    "SHOW-TR                       : show transitions",
+    "DATA                          : show datatable",
+    "GARBAGE                       : collect garbage",
+    "QUIT                          : quit program",
+    "SHOW-STAT                     : show statistics",
+};
+
+struct Simulator {
+  std::string input_name;
+  state current_state = nullptr;
+  data_table display_data = nullptr;  // filled while a state is simulated
+  data_table shown_data = nullptr;    // what DATA shows; never part of a stored state
+  bool debug_file_created = false;
+};
+
+struct Command {
+  std::string word;      // upper-cased
+  std::string argument;  // as typed
+  std::int32_t number = 0;
+  bool end_of_input = false;
+};
+
+Command read_command() {
+  ConsoleWrite(">");
+  ConsoleFlush();
+  Command c;
+  if (AtEndOfFile(stdin)) {
+    c.end_of_input = true;
+    return c;
+  }
+  std::string line = ReadLine(stdin);
+  c.word = UpperStr(ExtractWord(1, line));
+  c.argument = ExtractWord(2, line);
+  c.number = StrToLong(c.argument);
+  return c;
+}
+
+void free_table(data_table& table) { data_table_free(table); }
+
+data_table copy_table(data_table table) {
+  int n = 0;
+  for (data_table d = table; d != nullptr; d = d->next) ++n;
+  return data_table_new(n, table, n, 0);
+}
+
+bool needs_root() {
+  if (root_defined()) return true;
+  ConsoleLine("Root process is not defined");
+  ConsoleLine("-> USE <process id>");
+  return false;
+}
+
+void unknown_command() {
+  ConsoleLine("Unknown command");
+  ConsoleLine("-> HELP for command list");
+}
+
+void print_state_heading(pretty_file out, state s) {
+  std::int32_t id = state_id(s);
+  pretty_word(out, "* State " + IntToStr(id < 0 ? -static_cast<std::int64_t>(id) : id) + ": ");
+  pretty_newline(out);
+  pretty_print_process_body(out, state_bexpr(s));
+  pretty_newline(out);
+}
+
+void show_state(state s) {
+  print_state_heading(pretty_stdout, s);
+  print_transitions(pretty_stdout, s);
+}
+
+void print_statistics() {
+  print_lts_size();
+  print_bexpr_count(pretty_stdout);
+  ConsoleLine(PadLeft(IntToStr(FreeHeapBytes()), 7) + " memory available");
+}
+
+void use_process(Simulator& sim, std::int32_t k) {
+  free_table(sim.display_data);
+  process_definition_record* d = process_with_index(pretty_stdout, k);
+  if (d == nullptr) return;
+  if (d->formal_params != nullptr) {
+    ConsoleLine("Process with variable list cannot be used as a root process!");
+    return;
+  }
+  set_root_process(d->body);
+  state root = root_state();
+  simulate_state(root, sim.display_data);
+  free_table(sim.shown_data);
+  sim.shown_data = copy_table(state_data(root));
+  show_state(root);
+  sim.current_state = root;
+}
+
+void take_transition(Simulator& sim, std::int32_t k) {
+  transition t = transition_with_index(state_transitions(sim.current_state), k);
+  if (t == nullptr) return;
+  free_table(sim.display_data);
+  state target = transition_target(t);
+  simulate_state(target, sim.display_data);
+  free_table(sim.shown_data);
+  sim.shown_data = copy_table(state_data(target) != nullptr ? state_data(target) : sim.display_data);
+  show_state(target);
+  sim.current_state = target;
+}
+
+std::string read_file(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The debug file grows by one entry per PRINT-STATE; the whole file is written again each time.
+void print_state_to_debug_file(Simulator& sim) {
+  if (sim.current_state == nullptr) return;
+  std::string name = sim.input_name;
+  ChangeExt(name, "dbg");
+  IOError(name.size() > static_cast<std::size_t>(MaxLtsFileName),
+          "file name longer than " + IntToStr(MaxLtsFileName) + " characters: " + name);
+  std::string before = sim.debug_file_created ? read_file(name) : std::string();
+  TextOut file;
+  IOError(!file.Open(name), "error in creating file " + name);
+  if (sim.debug_file_created)
+    file.Write(before);
+  else
+    file.Line("Debug of file " + sim.input_name);
+  sim.debug_file_created = true;
+  print_state_heading(&file, sim.current_state);
+  IOError(!file.Close(), "error in writing file " + name);
+}
+
+void generate(Simulator& sim) {
+  ConsoleLine("generating LTS");
+  ConsoleLine("memvail = " + IntToStr(FreeHeapBytes()));
+  generate_lts();
+  ConsoleLine("memvail = " + IntToStr(FreeHeapBytes()));
+  ConsoleLine("end of generation");
+  sim.current_state = nullptr;
+  free_table(sim.shown_data);
+}
+
+// False after QUIT.
+bool run_command(Simulator& sim, const Command& c) {
+  const std::string& w = c.word;
+  if (w == "SHOW-STAT") {
+    print_statistics();
+  } else if (w == "SHOW-DEBUG") {
+    print_statistics();
+    bhash_statistics(pretty_stdout);
+  } else if (w == "PRINT-ALL") {
+    print_process_list(pretty_stdout);
+  } else if (w == "HELP") {
+    ConsoleLine("HELP");
+    for (const char* line : HelpLines) ConsoleLine(line);
+  } else if (w == "PRINT-STATE") {
+    if (needs_root()) print_state_to_debug_file(sim);
+  } else if (w == "PRINT") {
+    if (!c.argument.empty() && c.number > 0) {
+      process_definition_record* d = process_with_index(pretty_stdout, c.number);
+      if (d != nullptr) print_process(pretty_stdout, d);
+    } else {
+      ConsoleLine("Usage: PRINT <process id>");
+    }
+  } else if (w == "GEN") {
+    if (needs_root()) generate(sim);
+  } else if (w == "WRITE") {
+    if (needs_root()) {
+      if (!c.argument.empty())
+        write_lts(c.argument);
+      else
+        ConsoleLine("Usage: WRITE <filename>");
+    }
+  } else if (w == "SHOW-TR") {
+    print_transitions(pretty_stdout, sim.current_state);
+  } else if (w == "DATA") {
+    if (needs_root() && sim.current_state != nullptr) data_table_print(pretty_stdout, sim.shown_data);
+  } else if (w == "USE") {
+    use_process(sim, c.number);
+  } else if (w == "TR") {
+    if (c.number > 0 && sim.current_state != nullptr)
+      take_transition(sim, c.number);
+    else
+      ConsoleLine("Usage: TR <transition number>");
+  } else if (w == "GO") {
+    if (c.number > 0) {
+      state s = state_with_id(c.number);
+      if (s != nullptr) {
+        sim.current_state = s;
+        free_table(sim.shown_data);
+        sim.shown_data = copy_table(state_data(s));
+        show_state(s);
+      }
+    } else {
+      ConsoleLine("Usage: GO <LTS node number>");
+    }
+  } else if (w == "GARBAGE") {
+    collect_garbage();
+  } else if (w == "QUIT") {
+    return false;
+  } else if (StrToLong(w) > 0 && sim.current_state != nullptr) {
+    take_transition(sim, StrToLong(w));
+  } else {
+    unknown_command();
+  }
+  return true;
+}
+
+int Simulate(int argc, char** argv) {
+  behaviour_Init();
+  Banner("Simulator");
+  bexpr_store_init();
+  if (argc != 2) UsageHalt("input_file.LOT");
+  Simulator sim;
+  sim.input_name = argv[1];
+  if (!parse_file(sim.input_name)) return ExitNormal;
+  check_recursion();
+  bexpr_canonicalise();
+  for (;;) {
+    Command c = read_command();
+    if (c.end_of_input) break;  // as QUIT
+    if (!run_command(sim, c)) break;
+  }
+  free_table(sim.display_data);
+  free_table(sim.shown_data);
+  return ExitNormal;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunProgram(argc, argv, Simulate); }
