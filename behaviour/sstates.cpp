@@ -60,7 +60,6 @@ struct State {
   state_record* state_sentinel = nullptr;
   action_record* action_sentinel = nullptr;
   std::int32_t action_counter = 0;
-  std::int32_t state_total = 0;
   std::uint32_t last_serial = 0;
   Index<state_record> state_index;
   Index<action_record> action_index;
@@ -121,7 +120,6 @@ void state_space_create() {
   g.action_sentinel = g.actions.Get();
   g.action_sentinel->next = g.action_sentinel->prev = g.action_sentinel;
   g.action_counter = 0;
-  g.state_total = 0;
   g.state_index.Clear();
   g.action_index.Clear();
   g.by_id.clear();
@@ -162,7 +160,6 @@ state state_new(bexpr behaviour, std::int16_t data_size, data_table data) {
   s->prev = g.state_sentinel->prev;
   s->prev->next = s;
   g.state_sentinel->prev = s;
-  ++g.state_total;
   if (!NeverFoundAgain(behaviour)) {
     s->hash = StateHash(behaviour, data_size, s->data);
     g.state_index.Insert(s);
@@ -220,8 +217,6 @@ state state_with_id(std::int32_t number) {
 state first_state() { return next_state(g.state_sentinel); }
 
 state next_state(state s) { return s->next == g.state_sentinel ? nullptr : s->next; }
-
-std::int32_t state_count_all() { return g.state_total; }
 
 // Actions
 

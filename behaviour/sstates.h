@@ -75,7 +75,6 @@ void state_id_set(state s, std::int32_t number);  // only while the id is 0 or n
 state state_with_id(std::int32_t number);
 state first_state();           // nil when the list is empty
 state next_state(state s);     // nil after the last
-std::int32_t state_count_all();  // every state of the list, numbered or not
 
 // Actions
 action action_find_or_new(gate_id gate, std::int16_t offer_count, sort_table sorts, data_table values);
