@@ -7,7 +7,7 @@
 
 #include "behaviour/behaviour.h"
 #include "behaviour/sbehcons.h"
-#include "lotos/svalexpr.h"
+#include "lotos/svalcons.h"
 #include "tests/support/halt_capture.h"
 
 namespace qur {

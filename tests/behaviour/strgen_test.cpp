@@ -145,9 +145,17 @@ TEST_F(strgen, ParallelInterleavesAndSynchronises) {
   bexpr g2 = Prefix("g", {Int(2)}, stop);
   x.names.push_back({g1, "g!1"});
   x.names.push_back({g2, "g!2"});
-  Arcs interleaved = x.Arcs(bexpr_interleave(g1, g2));
+  state both = state_find_or_new(bexpr_interleave(g1, g2), 0, nullptr);
+  Arcs interleaved = x.Arcs(both);
   std::sort(interleaved.begin(), interleaved.end());
-  EXPECT_EQ(interleaved, (Arcs{"g!1:2 -> g!2", "g!2:2 -> g!1"}));
+  EXPECT_EQ(interleaved, (Arcs{"g!1:2 -> ?", "g!2:2 -> ?"}));
+  // Each step leaves the other side waiting beside a stopped one.
+  for (transition t = state_transitions(both); t != nullptr; t = transition_next(t)) {
+    bexpr target = state_bexpr(transition_target(t));
+    ASSERT_EQ(target->op, parallel_op);
+    bexpr waiting = transition_data(t)->value == 1 ? g2 : g1;
+    EXPECT_TRUE((target->left == stop && target->right == waiting) || (target->left == waiting && target->right == stop));
+  }
 
   gate_list g = nullptr;
   gate_list_add(g, gate_add("g"));
