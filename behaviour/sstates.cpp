@@ -21,34 +21,45 @@ namespace {
 // A state's transition list is scanned for duplicates up to this length, and indexed beyond it.
 constexpr std::int32_t ArcScanLimit = 8;
 
-// Chained hash index beside a list: finds the one equal record without walking the list.
+// Open-addressing index beside a list: finds the one equal record without walking the list. The
+// slots keep each record's hash, so a probe that misses touches no record.
 template <class R>
 struct Index {
-  std::vector<R*> heads;
+  struct Slot {
+    std::uint32_t hash = 0;
+    R* record = nullptr;
+  };
+  std::vector<Slot> slots;
   std::size_t count = 0;
   void Clear() {
-    heads.assign(1024, nullptr);
+    slots.assign(1024, Slot{});
     count = 0;
   }
-  R*& Head(std::uint32_t hash) { return heads[hash & (heads.size() - 1)]; }
-  void Insert(R* r) {
-    if (++count > heads.size()) Grow();
-    R*& head = Head(r->hash);
-    r->index_next = head;
-    head = r;
+  template <class Equal>
+  R* Find(std::uint32_t hash, Equal equal) const {
+    const std::size_t mask = slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& slot = slots[i];
+      if (slot.record == nullptr) return nullptr;
+      if (slot.hash == hash && equal(slot.record)) return slot.record;
+    }
+  }
+  void Insert(std::uint32_t hash, R* record) {
+    if (2 * (count + 1) > slots.size()) Grow();
+    Place(hash, record);
+    ++count;
+  }
+  void Place(std::uint32_t hash, R* record) {
+    const std::size_t mask = slots.size() - 1;
+    std::size_t i = hash & mask;
+    while (slots[i].record != nullptr) i = (i + 1) & mask;
+    slots[i] = Slot{hash, record};
   }
   void Grow() {
-    std::vector<R*> old(heads.size() * 2, nullptr);
-    old.swap(heads);
-    for (R* r : old) {
-      while (r != nullptr) {
-        R* next = r->index_next;
-        R*& head = Head(r->hash);
-        r->index_next = head;
-        head = r;
-        r = next;
-      }
-    }
+    std::vector<Slot> old(slots.size() * 2);
+    old.swap(slots);
+    for (const Slot& slot : old)
+      if (slot.record != nullptr) Place(slot.hash, slot.record);
   }
 };
 
@@ -69,6 +80,15 @@ State g;
 
 std::uint32_t Mix(std::uint32_t h, std::uint32_t v) { return (h ^ v) * 0x9E3779B1u + (h >> 15); }
 
+// Spreads every bit over the low bits that pick a slot.
+std::uint32_t Finish(std::uint32_t h) {
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35u;
+  return h ^ (h >> 16);
+}
+
 std::uint32_t DataHash(std::uint32_t h, data_table d) {
   for (; d != nullptr; d = d->next) h = Mix(h, static_cast<std::uint16_t>(d->value));
   return h;
@@ -80,11 +100,11 @@ std::uint32_t SortHash(std::uint32_t h, sort_table t) {
 }
 
 std::uint32_t StateHash(bexpr behaviour, std::int16_t data_size, data_table data) {
-  return DataHash(Mix(Mix(0, behaviour->serial), static_cast<std::uint16_t>(data_size)), data);
+  return Finish(DataHash(Mix(Mix(0, behaviour->serial), static_cast<std::uint16_t>(data_size)), data));
 }
 
 std::uint32_t ActionHash(gate_id gate, std::int16_t offer_count, sort_table sorts, data_table values) {
-  return DataHash(SortHash(Mix(Mix(1, static_cast<std::uint16_t>(gate)), offer_count), sorts), values);
+  return Finish(DataHash(SortHash(Mix(Mix(1, static_cast<std::uint16_t>(gate)), offer_count), sorts), values));
 }
 
 bool NeverFoundAgain(bexpr behaviour) { return behaviour->op == value_choice_op; }
@@ -161,19 +181,17 @@ state state_new(bexpr behaviour, std::int16_t data_size, data_table data) {
   s->prev->next = s;
   g.state_sentinel->prev = s;
   if (!NeverFoundAgain(behaviour)) {
-    s->hash = StateHash(behaviour, data_size, s->data);
-    g.state_index.Insert(s);
+    g.state_index.Insert(StateHash(behaviour, data_size, s->data), s);
   }
   return s;
 }
 
 state state_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data) {
   if (!NeverFoundAgain(behaviour)) {
-    std::uint32_t hash = StateHash(behaviour, data_size, data);
-    for (state s = g.state_index.Head(hash); s != nullptr; s = s->index_next)
-      if (s->hash == hash && s->behaviour == behaviour && s->data_size == data_size &&
-          data_table_equal(s->data, data))
-        return s;
+    state s = g.state_index.Find(StateHash(behaviour, data_size, data), [&](state r) {
+      return r->behaviour == behaviour && r->data_size == data_size && data_table_equal(r->data, data);
+    });
+    if (s != nullptr) return s;
   }
   return state_new(behaviour, data_size, data);
 }
@@ -223,10 +241,11 @@ state next_state(state s) { return s->next == g.state_sentinel ? nullptr : s->ne
 action action_find_or_new(gate_id gate, std::int16_t offer_count, sort_table sorts, data_table values) {
   if (gate == gate_i) return nullptr;
   std::uint32_t hash = ActionHash(gate, offer_count, sorts, values);
-  for (action a = g.action_index.Head(hash); a != nullptr; a = a->index_next)
-    if (a->hash == hash && a->gate == gate && a->offer_count == offer_count && sort_table_equal(a->sorts, sorts) &&
-        data_table_equal(a->values, values))
-      return a;
+  action found = g.action_index.Find(hash, [&](action r) {
+    return r->gate == gate && r->offer_count == offer_count && sort_table_equal(r->sorts, sorts) &&
+           data_table_equal(r->values, values);
+  });
+  if (found != nullptr) return found;
   sstates_Check(g.action_sentinel == nullptr || g.action_sentinel->prev == nullptr, "action_new: nil pointer");
   action a = g.actions.Get();
   a->gate = gate;
@@ -235,12 +254,11 @@ action action_find_or_new(gate_id gate, std::int16_t offer_count, sort_table sor
   sort_table_copy(0, offer_count, sorts, a->sorts);
   a->values = data_table_new(offer_count, values, offer_count, 0);
   a->serial = ++g.last_serial;
-  a->hash = hash;
   a->next = g.action_sentinel;
   a->prev = g.action_sentinel->prev;
   a->prev->next = a;
   g.action_sentinel->prev = a;
-  g.action_index.Insert(a);
+  g.action_index.Insert(hash, a);
   return a;
 }
 

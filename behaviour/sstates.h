@@ -37,8 +37,6 @@ struct state_record {
   transition last_transition = nullptr;
   std::int32_t transition_count = 0;
   std::uint32_t serial = 0;
-  std::uint32_t hash = 0;
-  state index_next = nullptr;
   struct arc_set* arcs = nullptr;  // (action, target) pairs, once the list is long
 };
 
@@ -51,8 +49,6 @@ struct action_record {
   action next = nullptr;
   action prev = nullptr;
   std::uint32_t serial = 0;
-  std::uint32_t hash = 0;
-  action index_next = nullptr;
 };
 
 inline constexpr std::int32_t MaxActions = 32000;
