@@ -184,7 +184,9 @@ void print_heading(pretty_file out, const process_definition_record* d) {
       if (!first) pretty_word(out, ",");
       first = false;
       pretty_word(out, literal_name((*it)->name));
-      pretty_word(out, ":" + sort_text(*it));
+      std::string sort = ":";
+      sort += sort_text(*it);
+      pretty_word(out, sort);
     }
     pretty_word_close(out, ")");
   }

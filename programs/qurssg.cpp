@@ -1,9 +1,6 @@
 // programs/qurssg.cpp
 // The state space generator: a LOTOS specification in, its complete LTS out, then the report of
 // the dynamic memory each record kind took.
-#include <cstdint>
-#include <string>
-
 #include "behaviour/behaviour.h"
 #include "behaviour/sbehexpr.h"
 #include "behaviour/sbprint.h"
@@ -13,27 +10,12 @@
 #include "foundation/console.h"
 #include "foundation/exitcode.h"
 #include "foundation/halt.h"
-#include "foundation/memstat.h"
+#include "foundation/memreport.h"
 #include "foundation/util.h"
 #include "lotos/sparser.h"
 #include "lts/param.h"
 
 namespace {
-
-void PrintMemoryStatistics() {
-  qur::ConsoleLine("");
-  qur::ConsoleLine("DYNAMICAL MEMORY ALLOCATION STATISTICS");
-  qur::ConsoleLine(std::string(38, '-'));
-  std::int64_t total = 0;
-  for (int i = 1; i <= qur::RecordTypeCount(); ++i) {
-    const qur::RecordTypeEntry& kind = qur::RecordType(i);
-    if (kind.count <= 0) continue;
-    std::int64_t size = static_cast<std::int64_t>(kind.count) * kind.size;
-    total += size;
-    qur::ConsoleLine(qur::IntToStr(kind.count) + " " + kind.name + "s, accumulated size " + qur::IntToStr(size));
-  }
-  qur::ConsoleLine("total size = " + qur::IntToStr(total));
-}
 
 int GenerateStateSpace(int, char**) {
   qur::behaviour_Init();
@@ -52,7 +34,7 @@ int GenerateStateSpace(int, char**) {
     qur::write_lts(qur::ParamOutfile());
   }
 #if !QUR_WINDOWS_VARIANT
-  PrintMemoryStatistics();
+  qur::PrintMemoryStatistics();
 #endif
   return qur::ExitNormal;
 }
