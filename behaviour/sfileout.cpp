@@ -15,16 +15,6 @@ namespace qur {
 
 namespace {
 
-// Arcs between numbered states that the depth-first walk did not traverse (an incomplete LTS, or
-// what the simulator explored) still need their symbols.
-void number_untraversed_actions() {
-  for (state s = first_state(); s != nullptr; s = next_state(s)) {
-    if (s->id <= 0) continue;
-    for (transition t = s->transitions; t != nullptr; t = t->next)
-      if (t->target->id > 0) action_number(t->action);
-  }
-}
-
 [[noreturn]] void internal_sort_error(TextOut& file, action a, int value, int sort) {
   file.Close();
   append_error_text("External event with (value " + IntToStr(value) + " of) internal sort ");

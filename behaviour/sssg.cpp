@@ -117,8 +117,17 @@ void generate_state_space() {
     else
       cursor = tstack_pop()->next;
   }
+  number_untraversed_actions();
   ConsoleLine("");
   print_lts_size();
+}
+
+void number_untraversed_actions() {
+  for (state s = first_state(); s != nullptr; s = next_state(s)) {
+    if (s->id <= 0) continue;
+    for (transition t = s->transitions; t != nullptr; t = t->next)
+      if (t->target->id > 0) action_number(t->action);
+  }
 }
 
 void print_lts_size() {

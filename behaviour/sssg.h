@@ -28,6 +28,9 @@ void simulate_state(state s, data_table& display_data);
 void generate_lts();
 void generate_state_space();
 void print_lts_size();
+// Arcs between numbered states that the walk did not follow (it stopped at a catastrophe, or the
+// simulator explored them) get their actions numbered too, so that each is written with its symbol.
+void number_untraversed_actions();
 void show_progress(std::int32_t n);
 
 // Sizes: numbered states, transitions between numbered states, actions with i.
