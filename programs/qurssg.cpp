@@ -14,6 +14,7 @@
 #include "foundation/util.h"
 #include "lotos/sparser.h"
 #include "lts/param.h"
+#include "windows/textwin.h"
 
 namespace {
 
@@ -33,7 +34,9 @@ int GenerateStateSpace(int, char**) {
     qur::generate_lts();
     qur::write_lts(qur::ParamOutfile());
   }
-#if !QUR_WINDOWS_VARIANT
+#if QUR_WINDOWS_VARIANT
+  qur::EndTextWindow();  // the Windows form writes no statistics
+#else
   qur::PrintMemoryStatistics();
 #endif
   return qur::ExitNormal;
