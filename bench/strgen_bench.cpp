@@ -18,7 +18,9 @@ constexpr int ChainLength = 10;
 bexpr InterleavedChains(int k) {
   bexpr all = nullptr;
   for (int c = 0; c < k; ++c) {
-    gate_id gate = gate_add("g" + std::to_string(c));
+    std::string name = "g";
+    name += std::to_string(c);
+    gate_id gate = gate_add(name);
     bexpr chain = bexpr_stop();
     for (int step = 0; step < ChainLength; ++step) chain = bexpr_action(gate, nullptr, nullptr, nullptr, chain);
     all = all == nullptr ? chain : bexpr_interleave(all, chain);

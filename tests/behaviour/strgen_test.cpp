@@ -62,7 +62,7 @@ struct Expander {
       std::string text = gate_name(transition_gate(t));
       sort_table st = transition_sorts(t);
       for (data_table d = transition_data(t); d != nullptr; d = d->next, st = st->next)
-        text += "!" + std::to_string(d->value) + ":" + std::to_string(st->sort);
+        text.append("!").append(std::to_string(d->value)).append(":").append(std::to_string(st->sort));
       arcs.push_back(text + " -> " + Name(state_bexpr(transition_target(t))));
     }
     return arcs;
