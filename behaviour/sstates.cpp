@@ -22,11 +22,14 @@ namespace {
 constexpr std::int32_t ArcScanLimit = 8;
 
 // Open-addressing index beside a list: finds the one equal record without walking the list. The
-// slots keep each record's hash, so a probe that misses touches no record.
+// slots keep each record's hash and the cheap part of its key (the behaviour of a state, the gate
+// of an action, and the number of data slots or offers), so most probes touch no record at all.
 template <class R>
 struct Index {
   struct Slot {
     std::uint32_t hash = 0;
+    std::int32_t size = 0;
+    std::uintptr_t tag = 0;
     R* record = nullptr;
   };
   std::vector<Slot> slots;
@@ -35,31 +38,34 @@ struct Index {
     slots.assign(1024, Slot{});
     count = 0;
   }
+  // equal(record) compares the rest of the key; a caller whose key has nothing more (no data, no
+  // offers) passes complete.
   template <class Equal>
-  R* Find(std::uint32_t hash, Equal equal) const {
+  R* Find(std::uint32_t hash, std::uintptr_t tag, std::int32_t size, bool complete, Equal equal) const {
     const std::size_t mask = slots.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
       const Slot& slot = slots[i];
       if (slot.record == nullptr) return nullptr;
-      if (slot.hash == hash && equal(slot.record)) return slot.record;
+      if (slot.hash == hash && slot.tag == tag && slot.size == size && (complete || equal(slot.record)))
+        return slot.record;
     }
   }
-  void Insert(std::uint32_t hash, R* record) {
+  void Insert(std::uint32_t hash, std::uintptr_t tag, std::int32_t size, R* record) {
     if (2 * (count + 1) > slots.size()) Grow();
-    Place(hash, record);
+    Place(Slot{hash, size, tag, record});
     ++count;
   }
-  void Place(std::uint32_t hash, R* record) {
+  void Place(const Slot& entry) {
     const std::size_t mask = slots.size() - 1;
-    std::size_t i = hash & mask;
+    std::size_t i = entry.hash & mask;
     while (slots[i].record != nullptr) i = (i + 1) & mask;
-    slots[i] = Slot{hash, record};
+    slots[i] = entry;
   }
   void Grow() {
     std::vector<Slot> old(slots.size() * 2);
     old.swap(slots);
     for (const Slot& slot : old)
-      if (slot.record != nullptr) Place(slot.hash, slot.record);
+      if (slot.record != nullptr) Place(slot);
   }
 };
 
@@ -181,16 +187,17 @@ state state_new(bexpr behaviour, std::int16_t data_size, data_table data) {
   s->prev->next = s;
   g.state_sentinel->prev = s;
   if (!NeverFoundAgain(behaviour)) {
-    g.state_index.Insert(StateHash(behaviour, data_size, s->data), s);
+    g.state_index.Insert(StateHash(behaviour, data_size, s->data), reinterpret_cast<std::uintptr_t>(behaviour),
+                         data_size, s);
   }
   return s;
 }
 
 state state_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data) {
   if (!NeverFoundAgain(behaviour)) {
-    state s = g.state_index.Find(StateHash(behaviour, data_size, data), [&](state r) {
-      return r->behaviour == behaviour && r->data_size == data_size && data_table_equal(r->data, data);
-    });
+    state s = g.state_index.Find(StateHash(behaviour, data_size, data), reinterpret_cast<std::uintptr_t>(behaviour),
+                                 data_size, data_size == 0 && data == nullptr,
+                                 [&](state r) { return data_table_equal(r->data, data); });
     if (s != nullptr) return s;
   }
   return state_new(behaviour, data_size, data);
@@ -241,9 +248,9 @@ state next_state(state s) { return s->next == g.state_sentinel ? nullptr : s->ne
 action action_find_or_new(gate_id gate, std::int16_t offer_count, sort_table sorts, data_table values) {
   if (gate == gate_i) return nullptr;
   std::uint32_t hash = ActionHash(gate, offer_count, sorts, values);
-  action found = g.action_index.Find(hash, [&](action r) {
-    return r->gate == gate && r->offer_count == offer_count && sort_table_equal(r->sorts, sorts) &&
-           data_table_equal(r->values, values);
+  bool complete = offer_count == 0 && sorts == nullptr && values == nullptr;
+  action found = g.action_index.Find(hash, static_cast<std::uint16_t>(gate), offer_count, complete, [&](action r) {
+    return sort_table_equal(r->sorts, sorts) && data_table_equal(r->values, values);
   });
   if (found != nullptr) return found;
   sstates_Check(g.action_sentinel == nullptr || g.action_sentinel->prev == nullptr, "action_new: nil pointer");
@@ -258,7 +265,7 @@ action action_find_or_new(gate_id gate, std::int16_t offer_count, sort_table sor
   a->prev = g.action_sentinel->prev;
   a->prev->next = a;
   g.action_sentinel->prev = a;
-  g.action_index.Insert(hash, a);
+  g.action_index.Insert(hash, static_cast<std::uint16_t>(gate), offer_count, a);
   return a;
 }
 
