@@ -67,9 +67,7 @@ GrItem NewItem(GrKind kind) {
 void grlow_Init() {
   gr_unit_x = 0;
   gr_unit_y = 0;
-  const bool force_file = g.force_file;
   g = State{};
-  g.force_file = force_file;
 }
 
 std::int16_t GrUnit(int max_coordinate, int logical_size) {

@@ -61,6 +61,7 @@ TEST_F(grlow, ItemsCarryColourThicknessAndPixels) {
   for (int thickness = 0; thickness <= 4; ++thickness) {
     SCOPED_TRACE(thickness);
     illustrator_Init();
+    GrForceFile(true);
     line_thickness = static_cast<std::uint16_t>(thickness);
     Open();
     gr_set_color(9);
