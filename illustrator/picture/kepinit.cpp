@@ -5,6 +5,7 @@
 
 #include "illustrator/picture/colours.h"
 #include "illustrator/picture/mapping.h"
+#include "illustrator/picture/shapes.h"
 #include "illustrator/raster/sysinfo.h"
 
 namespace qur {
@@ -19,6 +20,7 @@ struct State {
   std::unique_ptr<TPen> pen;
   std::unique_ptr<TBrush> brush;
   std::unique_ptr<TTextPen> text_pen;
+  std::unique_ptr<TRectangle> handle_shape;  // after the tools, so it goes first
 };
 State g;
 
@@ -27,6 +29,7 @@ State g;
 void kepinit_Init() {
   for (TGPoint* p : {&g.display_resolution, &g.display_size, &g.icon_size, &g.handle_size}) p->SetXY(0, 0);
   g.clipboard_format = 0;
+  g.handle_shape.reset();
   g.pen.reset();
   g.brush.reset();
   g.text_pen.reset();
@@ -49,7 +52,13 @@ void SetIconSize(const TGPoint* point) {
   g.icon_size.Assign(point);
 }
 
-void SetHandleSize(const TGPoint* point) { g.handle_size.Assign(point); }
+void SetHandleSize(const TGPoint* point) {
+  g.handle_size.Assign(point);
+  g.handle_shape = std::make_unique<TRectangle>(0, 0, g.handle_size.X, g.handle_size.Y, false);
+  g.handle_shape->Pen->RasterOp = 8;
+  TRGBColor black(0, 0, 0);
+  g.handle_shape->Brush->SetColor(&black);
+}
 
 void CreateDefaultTools() {
   g.pen = std::make_unique<TPen>();
@@ -65,5 +74,6 @@ unsigned KepClipboardFormat() { return g.clipboard_format; }
 TPen* DefaultPen() { return g.pen.get(); }
 TBrush* DefaultBrush() { return g.brush.get(); }
 TTextPen* DefaultTextPen() { return g.text_pen.get(); }
+TRectangle* HandleShape() { return g.handle_shape.get(); }
 
 }  // namespace qur

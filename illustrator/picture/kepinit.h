@@ -8,6 +8,8 @@
 
 namespace qur {
 
+class TRectangle;
+
 void InitKepLibrary();
 void SetIconSize(const TGPoint* point);  // nil gives (0, 0)
 void SetHandleSize(const TGPoint* point);
@@ -22,6 +24,8 @@ unsigned KepClipboardFormat();  // the number registered for "CF_KEP"
 TPen* DefaultPen();
 TBrush* DefaultBrush();
 TTextPen* DefaultTextPen();
+// The shape a selection handle copies: (0, 0) to the handle size, drawn in the not-xor mix with black.
+TRectangle* HandleShape();
 
 void kepinit_Init();
 

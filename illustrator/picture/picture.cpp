@@ -3,10 +3,14 @@
 
 #include "illustrator/objects/tstream.h"
 #include "illustrator/picture/colours.h"
+#include "illustrator/picture/device.h"
 #include "illustrator/picture/geometry.h"
+#include "illustrator/picture/graphic.h"
 #include "illustrator/picture/kepinit.h"
 #include "illustrator/picture/mapping.h"
 #include "illustrator/picture/picstream.h"
+#include "illustrator/picture/pictures.h"
+#include "illustrator/picture/shapes.h"
 #include "illustrator/picture/tools.h"
 #include "illustrator/raster/raster.h"
 
@@ -27,8 +31,20 @@ void RegisterKepTypes() {
   RegisterType<TTextPen>(idTextPen);
   RegisterType<TBrush>(idBrush);
   RegisterType<TGPoint>(idGPoint);
+  RegisterType<TGraphic>(idGraphic);
+  RegisterType<TShape>(idShape);
+  RegisterType<TLine>(idLine);
+  RegisterType<TRectangle>(idRectangle);
+  RegisterType<TEllipse>(idEllipse);
+  RegisterType<TRoundRect>(idRoundRect);
+  RegisterType<TDevice>(idDevice);
+  RegisterType<TWinDevice>(idWinDevice);
   RegisterType<TBoxObject>(idBoxObject);
+  RegisterType<TSelectRect>(idSelectRect);
+  RegisterType<TPicture>(idPicture);
+  RegisterType<TRegionPicture>(idRegionPicture);
   RegisterType<TMapping>(idMapping);
+  RegisterType<TReferencePicture>(idReferencePicture);
   RegisterType<TPaletteIndexColor>(idPaletteIndexColor);
   RegisterType<TSysColor>(idSysColor);
   RegisterType<TColorPalette>(idColorPalette);

@@ -1,0 +1,372 @@
+// illustrator/picture/device.cpp
+#include "illustrator/picture/device.h"
+
+#include <cstdlib>
+
+#include "illustrator/picture/kepinit.h"
+#include "illustrator/picture/picstream.h"
+#include "illustrator/picture/pictures.h"
+#include "illustrator/picture/shapes.h"
+#include "illustrator/raster/resources.h"
+#include "illustrator/raster/sysinfo.h"
+
+namespace qur {
+namespace {
+
+int PenStyleOf(int style) {
+  static const int styles[] = {PS_SOLID, PS_SOLID, PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT, PS_NULL};
+  return style >= 0 && style <= 6 ? styles[style] : PS_SOLID;
+}
+
+int LineRopOf(int rop) {
+  static const int rops[] = {R2_COPYPEN, R2_COPYPEN,    R2_MASKPEN,     R2_MERGEPEN, R2_XORPEN,
+                             R2_NOT,     R2_NOTMASKPEN, R2_NOTMERGEPEN, R2_NOTXORPEN};
+  return rop >= 0 && rop <= 8 ? rops[rop] : R2_COPYPEN;
+}
+
+template <class T>
+std::unique_ptr<T> LoadTool(TStream& s) {
+  T* t = s.GetAs<T>();
+  s.Require(t);
+  return std::unique_ptr<T>(t != nullptr ? t : new T());
+}
+
+}  // namespace
+
+TSurface::~TSurface() = default;
+void TSurface::InvalidateRect(const WinRect&, bool) {}
+
+FaceInfo FaceOf(int face) {
+  constexpr int FF_ROMAN = 0x10, FF_SWISS = 0x20, FF_MODERN = 0x30, FF_SCRIPT = 0x40;
+  constexpr int FIXED_PITCH = 1, VARIABLE_PITCH = 2;
+  switch (face) {
+    case 3:
+    case 6:
+      return {FF_SWISS | FIXED_PITCH, nullptr, ANSI_CHARSET};
+    case 4:
+      return {FF_MODERN | FIXED_PITCH, nullptr, ANSI_CHARSET};
+    case 5:
+      return {FF_ROMAN | VARIABLE_PITCH, nullptr, ANSI_CHARSET};
+    case 7:
+      return {FF_SWISS | VARIABLE_PITCH, nullptr, ANSI_CHARSET};
+    case 8:
+      return {FF_ROMAN | VARIABLE_PITCH, nullptr, OEM_CHARSET};
+    case 9:
+      return {FF_MODERN | VARIABLE_PITCH, nullptr, OEM_CHARSET};
+    case 10:
+      return {FF_SCRIPT | VARIABLE_PITCH, nullptr, OEM_CHARSET};
+  }
+  if (face >= FirstUserFace && face <= LastUserFace && !UserFaceName(face).empty())
+    return {0, UserFaceName(face).c_str(), ANSI_CHARSET};
+  return {0, "system", ANSI_CHARSET};
+}
+
+HGDIOBJ MakeBrush(const TBrush* brush, DeviceContext* dc) {
+  if (brush == nullptr || dc == nullptr) return 0;
+  HGDIOBJ made = 0;
+  if (brush->Style <= 1) {
+    made = CreateSolidBrush(brush->Color->ColorRef);
+  } else if (brush->Style == 2) {
+    LogBrush hollow;
+    hollow.style = BS_NULL;
+    made = CreateBrushIndirect(hollow);
+  } else {
+    HGDIOBJ bitmap = 0;
+    if (brush->Style <= 19) {
+      bitmap = LoadBitmap(PatternNames[brush->Style - 3]);
+    } else if (brush->Style <= LastUserPattern) {
+      const ResourceName& r = UserPattern(brush->Style);
+      bitmap = r.is_id ? LoadBitmap(r.id) : LoadBitmap(r.name);
+    }
+    if (bitmap == 0) return 0;
+    made = CreatePatternBrush(bitmap);
+    DeleteObject(bitmap);
+    dc->SetTextColor(brush->Color->ColorRef);
+    dc->SetBkColor(kWhite);
+  }
+  UnrealizeObject(made);
+  WinPoint org = dc->GetViewportOrg();
+  dc->SetBrushOrg(static_cast<std::uint16_t>(org.x) % 8, static_cast<std::uint16_t>(org.y) % 8);
+  return made;
+}
+
+HGDIOBJ MakeFont(const TTextPen* text_pen) {
+  if (text_pen == nullptr) return 0;
+  FaceInfo face = FaceOf(text_pen->Face);
+  LogFont f;
+  f.height = -text_pen->Size;
+  f.weight = (text_pen->Flags & tfBold) != 0 ? FW_BOLD : FW_NORMAL;
+  f.italic = (text_pen->Flags & tfItalic) != 0;
+  f.underline = (text_pen->Flags & tfUnderline) != 0;
+  f.strikeout = (text_pen->Flags & tfStrikeOut) != 0;
+  f.charset = face.charset;
+  f.pitch_and_family = face.pitch_and_family;
+  if (face.pitch_and_family == 0 && face.name != nullptr) f.face = std::string(face.name).substr(0, 31);
+  return CreateFontIndirect(f);
+}
+
+// TDevice
+TDevice::TDevice()
+    : Pen(std::make_unique<TPen>()),
+      Brush(std::make_unique<TBrush>()),
+      TextPen(std::make_unique<TTextPen>()),
+      Mapping(std::make_unique<TMapping>()) {
+  AssignColours();
+}
+
+TDevice::TDevice(TStream& s) {
+  SkipRecordLength(s);
+  Pen = LoadTool<TPen>(s);
+  Brush = LoadTool<TBrush>(s);
+  TextPen = LoadTool<TTextPen>(s);
+  Mapping = LoadTool<TMapping>(s);
+  Palette.reset(s.GetAs<TColorPalette>());
+}
+
+TDevice::~TDevice() = default;
+
+void CopyDevice(const TDevice* source, TDevice* target) {
+  if (source == nullptr || target == nullptr) return;
+  if (target->Attached()) target->Detach();
+  target->ClipBox.reset();
+  target->Pen.reset(source->Pen->Clone());
+  target->Brush.reset(source->Brush->Clone());
+  target->TextPen.reset(source->TextPen->Clone());
+  CopyMapping(source->Mapping.get(), target->Mapping.get());
+  target->SetPalette(source->Palette.get());
+}
+
+TDevice* TDevice::Clone() const {
+  auto* d = new TDevice();
+  CopyDevice(this, d);
+  return d;
+}
+
+bool TDevice::NeedsDrawing(TGraphic* graphic) {
+  if (graphic == nullptr) return false;
+  return ClipBox == nullptr || graphic->Overlaps(ClipBox.get());
+}
+
+void TDevice::SetMapping(TMapping* mapping) {
+  if (mapping == nullptr) return;
+  if (mapping->Dirty) mapping->Update();
+  Mapping.reset(mapping->Clone());
+  if (Attached()) ApplyMapping();
+}
+
+void TDevice::SetBrush(const TBrush* brush) {
+  if (brush == nullptr || brush == DefaultBrush()) return;
+  Brush.reset(brush->Clone());
+  if (Attached()) ApplyBrush();
+}
+
+void TDevice::SetPen(const TPen* pen) {
+  if (pen == nullptr || pen == DefaultPen()) return;
+  Pen.reset(pen->Clone());
+  if (Attached()) ApplyPen();
+}
+
+void TDevice::SetTextPen(const TTextPen* text_pen) {
+  if (text_pen == nullptr || text_pen == DefaultTextPen()) return;
+  TextPen.reset(text_pen->Clone());
+  if (Attached()) ApplyTextPen();
+}
+
+void TDevice::SetPalette(TCollection* colours) {
+  Palette.reset();
+  if (colours != nullptr) {
+    Palette = std::make_unique<TColorPalette>(10, 10);
+    for (int i = 0; i < colours->Count(); ++i)
+      if (auto* c = dynamic_cast<TColor*>(colours->At(i))) Palette->Insert(c->Clone());
+  }
+  if (Attached()) ApplyPalette();
+}
+
+void TDevice::AssignColours() {
+  TSysColor text(COLOR_WINDOWTEXT), window(COLOR_WINDOW);
+  Pen->SetColor(&text);
+  TextPen->SetColor(&text);
+  Brush->SetColor(&window);
+  TextPen->SetBackColor(&window);
+}
+
+void TDevice::ResetColours() {
+  AssignColours();
+  if (!Attached()) return;
+  ApplyPen();
+  ApplyBrush();
+  ApplyTextPen();
+}
+
+void TDevice::Store(TStream& s) {
+  WriteRecordLength(s, this);
+  s.Put(Pen.get());
+  s.Put(Brush.get());
+  s.Put(TextPen.get());
+  s.Put(Mapping.get());
+  s.Put(Palette.get());
+}
+
+// TWinDevice
+TWinDevice::~TWinDevice() { Detach(); }
+
+TWinDevice* TWinDevice::Clone() const {
+  auto* d = new TWinDevice();
+  CopyDevice(this, d);
+  return d;
+}
+
+void TWinDevice::Select(HGDIOBJ object, std::uint8_t& stock_flag, bool now_stock) {
+  HGDIOBJ old = DC->SelectObject(object);
+  if (stock_flag == 0) DeleteObject(old);
+  stock_flag = now_stock ? 1 : 0;
+}
+
+void TWinDevice::ApplyPen() {
+  if (DC == nullptr) return;
+  Select(CreatePen(PenStyleOf(Pen->Style), Pen->Width, Pen->Color->ColorRef), StockPen, false);
+  DC->SetROP2(LineRopOf(Pen->RasterOp));
+  DC->SetBkMode(Pen->BkMode == 1 ? TRANSPARENT : OPAQUE);
+}
+
+// A brush that cannot be made leaves the previous one selected.
+void TWinDevice::ApplyBrush() {
+  if (DC == nullptr) return;
+  HGDIOBJ made = MakeBrush(Brush.get(), DC);
+  if (made == 0) return;
+  BrushHandle = made;
+  Select(made, StockBrush, false);
+}
+
+// The window origin is the view's first corner and the viewport origin 0, so a point lands on the
+// pixel the mapping's own conversion gives.
+void TWinDevice::ApplyMapping() {
+  if (DC == nullptr) return;
+  if (Mapping->Dirty || SurfaceKind == skSurface) Mapping->Update();
+  DC->SetMapMode(MM_ANISOTROPIC);
+  DC->SetWindowExt(Mapping->ViewBox->Width(), Mapping->ViewBox->Height());
+  DC->SetViewportExt(Mapping->XSign() * Mapping->DeviceBox->Width(), Mapping->YSign() * Mapping->DeviceBox->Height());
+  DC->SetWindowOrg(Mapping->ViewBox->Left(), Mapping->ViewBox->Top());
+  DC->SetViewportOrg(0, 0);
+}
+
+void TWinDevice::ApplyTextPen() {
+  if (DC == nullptr) return;
+  bool stock = TextPen->Face == 1 || TextPen->Face == 2 || TextPen->Face == 6;
+  HGDIOBJ font = stock ? GetStockObject(TextPen->Face == 6 ? SYSTEM_FIXED_FONT : SYSTEM_FONT) : MakeFont(TextPen.get());
+  Select(font, StockFont, stock);
+  DC->SetTextColor(TextPen->TextColor->ColorRef);
+  if (TextPen->Transparent == 1) {
+    DC->SetBkMode(TRANSPARENT);
+  } else {
+    DC->SetBkMode(OPAQUE);
+    DC->SetBkColor(TextPen->BackColor->ColorRef);
+  }
+  DC->SetROP2(LineRopOf(TextPen->RasterOp));
+}
+
+void TWinDevice::ApplyPalette() {
+  if (DC == nullptr) return;
+  if (Palette != nullptr && Palette->Count() > 0) {
+    std::vector<PaletteEntry> entries;
+    std::vector<std::uint8_t> bytes = Palette->PaletteEntries();
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) entries.push_back({bytes[i], bytes[i + 1], bytes[i + 2], 0});
+    PaletteHandle = CreatePalette(entries);
+    HGDIOBJ old = DC->SelectPalette(PaletteHandle, false);
+    if (StockPalette == 0) DeleteObject(old);
+    StockPalette = 0;
+    DC->RealizePalette();
+  } else if (Palette == nullptr && StockPalette == 0) {
+    DeleteObject(DC->SelectPalette(GetStockObject(DEFAULT_PALETTE), false));
+    StockPalette = 1;
+  }
+}
+
+void TWinDevice::ApplyAll() {
+  StockPen = StockBrush = StockFont = StockPalette = 1;
+  ApplyMapping();
+  ApplyPen();
+  ApplyBrush();
+  ApplyTextPen();
+  ApplyPalette();
+}
+
+void TWinDevice::RestoreStockObjects() {
+  if (DC != nullptr) {
+    if (StockPen == 0) DeleteObject(DC->SelectObject(GetStockObject(BLACK_PEN)));
+    if (StockBrush == 0) DeleteObject(DC->SelectObject(GetStockObject(WHITE_BRUSH)));
+    if (StockFont == 0) DeleteObject(DC->SelectObject(GetStockObject(SYSTEM_FONT)));
+    if (StockPalette == 0) DeleteObject(DC->SelectPalette(GetStockObject(DEFAULT_PALETTE), true));
+  }
+  StockPen = StockBrush = StockFont = StockPalette = 1;
+  BrushHandle = 0;
+  PaletteHandle = 0;
+}
+
+bool TWinDevice::AttachSurface(TSurface* surface) {
+  if (surface == nullptr) return false;
+  if (Attached()) Detach();
+  DC = surface->GetContext();
+  if (DC == nullptr) return false;
+  Surface = surface;
+  SurfaceKind = skSurface;
+  ApplyAll();
+  return true;
+}
+
+void TWinDevice::DetachSurface() {
+  if (SurfaceKind != skSurface) return;
+  RestoreStockObjects();
+  Surface->ReleaseContext(DC);
+  DC = nullptr;
+  Surface = nullptr;
+  SurfaceKind = skDetached;
+  Mapping->Update();
+}
+
+void TWinDevice::Detach() {
+  if (SurfaceKind == skSurface) DetachSurface();
+}
+
+void TWinDevice::DrawLine(TGraphic* g) {
+  if (DC == nullptr || g == nullptr) return;
+  DC->MoveTo(g->P1->X, g->P1->Y);
+  DC->LineTo(g->P2->X, g->P2->Y);
+}
+
+void TWinDevice::DrawRectangle(TGraphic* g) {
+  if (DC != nullptr && g != nullptr) DC->Rectangle(g->Left(), g->Top(), g->Right(), g->Bottom());
+}
+
+void TWinDevice::DrawEllipse(TGraphic* g) {
+  if (DC != nullptr && g != nullptr) DC->Ellipse(g->P1->X, g->P1->Y, g->P2->X, g->P2->Y);
+}
+
+void TWinDevice::DrawRoundRect(TGraphic* g) {
+  if (DC == nullptr || g == nullptr) return;
+  int r = RoundRectCorner(g->Width(), g->Height());
+  DC->RoundRect(g->Left(), g->Top(), g->Right(), g->Bottom(), r, r);
+}
+
+// The frame is two device pixels wide, whatever the zoom.
+void TWinDevice::FrameRegion(TPicture* picture) {
+  if (DC == nullptr || picture == nullptr) return;
+  HGDIOBJ region = picture->PictureRegion();
+  TGPoint two(2, 2), w;
+  Mapping->DeviceToWorld(&two, &w);
+  DC->FrameRgn(region, BrushHandle, std::abs(w.X - Mapping->ViewBox->Left()), std::abs(w.Y - Mapping->ViewBox->Top()));
+  DeleteObject(region);
+}
+
+void TWinDevice::InvalidateBounds(TBoxObject* box, bool erase) {
+  if (box == nullptr || !Attached()) return;
+  TGPoint a, b;
+  Mapping->WorldToDevice(box->P1.get(), &a);
+  Mapping->WorldToDevice(box->P2.get(), &b);
+  TBoxObject r(a.X, a.Y, b.X, b.Y);
+  r.Normalize();
+  WinRect rect = {Coord(r.Left() - 1), Coord(r.Top() - 1), Coord(r.Right() + 1), Coord(r.Bottom() + 1)};
+  Surface->InvalidateRect(rect, erase);
+}
+
+}  // namespace qur

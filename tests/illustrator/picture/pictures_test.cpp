@@ -1,0 +1,192 @@
+// tests/illustrator/picture/pictures_test.cpp
+#include "illustrator/picture/pictures.h"
+
+#include <gtest/gtest.h>
+
+#include "illustrator/picture/kepinit.h"
+#include "tests/illustrator/picture/picture_fixture.h"
+#include "tests/support/halt_capture.h"
+
+namespace qur {
+namespace {
+
+using test::ReadBack;
+using test::RecordOf;
+
+class pictures : public test::PictureTest {};
+
+struct Box {
+  int x1, y1, x2, y2;
+  bool operator==(const Box&) const = default;
+};
+Box Corners(const TBoxObject& b) { return {b.P1->X, b.P1->Y, b.P2->X, b.P2->Y}; }
+std::ostream& operator<<(std::ostream& o, const Box& b) {
+  return o << "(" << b.x1 << ", " << b.y1 << ")-(" << b.x2 << ", " << b.y2 << ")";
+}
+
+TEllipse* Circle(int x1, int y1, int x2, int y2, int pen) {
+  auto* e = new TEllipse(x1, y1, x2, y2, false);
+  e->Pen->Width = static_cast<std::int16_t>(pen);
+  return e;
+}
+
+TEST_F(pictures, BoundsFollowInsertionsButNotAppends) {
+  TPicture p;
+  p.SetBounds(100, 100, 200, 200);  // an empty picture's corners do not count
+  p.Insert(Circle(10, 10, 20, 20, 4));
+  EXPECT_EQ(Corners(p), (Box{8, 8, 22, 22}));
+  p.AppendItem(Circle(50, 50, 60, 60, 0));
+  EXPECT_EQ(Corners(p), (Box{8, 8, 22, 22}));
+  p.Insert(Circle(-5, 15, 0, 30, 0));  // the appended item still does not count
+  EXPECT_EQ(Corners(p), (Box{-5, 8, 22, 30}));
+  TGPoint d(100, 0);
+  p.At(0)->MoveBy(&d);  // items moved behind the picture's back: drawing brings the bounds up to date
+  p.Draw(nullptr);
+  EXPECT_EQ(Corners(p), (Box{-5, 8, 122, 60}));
+  p.FreeAll();
+  EXPECT_EQ(Corners(p), (Box{-5, 8, -5, 8}));
+}
+
+TEST_F(pictures, ListOperations) {
+  TPicture p;
+  TGraphic* a = new TRectangle(0, 0, 10, 10, true);
+  TGraphic* b = new TRectangle(5, 5, 15, 15, true);
+  TGraphic* c = new TRectangle(50, 50, 60, 60, true);
+  for (TGraphic* g : {a, b, c}) p.Insert(g);
+  EXPECT_EQ(p.IndexOf(a), 0);
+  EXPECT_EQ(p.At(-1), nullptr);
+  EXPECT_EQ(p.At(3), nullptr);
+  EXPECT_EQ(p.IndexOf(nullptr), -1);
+  EXPECT_EQ(p.NextItem(c), a);
+  EXPECT_EQ(p.PrevItem(a), c);
+  std::vector<TGraphic*> seen;
+  EXPECT_EQ(p.FirstThatAfter(b,
+                             [&seen](TGraphic* g) {
+                               seen.push_back(g);
+                               return false;
+                             }),
+            nullptr);
+  EXPECT_EQ(seen, (std::vector<TGraphic*>{c, a, b}));  // the item itself last
+  TGPoint both(7, 7);
+  EXPECT_EQ(p.ItemAt(&both), b);
+  EXPECT_EQ(p.NextItemAt(&both, b), a);
+  p.SendToBack(c);
+  EXPECT_EQ(p.At(0), c);
+  EXPECT_EQ(p.ItemCount(), 3);
+  p.BringToFront(c);
+  EXPECT_EQ(p.Last(), c);
+  TBoxObject before(p.P1->X, p.P1->Y, p.P2->X, p.P2->Y);
+  p.DeleteAll();  // the items are the caller's now; the bounds stay
+  EXPECT_EQ(Corners(p), Corners(before));
+  for (TGraphic* g : {a, b, c}) delete g;
+}
+
+TEST_F(pictures, MissingIndexOrItemHalts) {
+  struct Case {
+    const char* message;
+    void (*run)();
+  };
+  const Case cases[] = {
+      {"TPicture.AtDelete tried to delete TGraphic not found from TPicture",
+       [] {
+         TPicture p;
+         p.Insert(new TRectangle());
+         p.AtDelete(p.ItemCount());
+       }},
+      {"TPicture.AtFree tried to free TGraphic not found from TPicture", [] { TPicture().AtFree(0); }},
+      {"TPicture.AtPut tried to put new TGraphic to index not found from TPicture",
+       [] {
+         TPicture p;
+         TRectangle r;
+         p.AtPut(0, &r);
+       }},
+      {"TPicture.Delete tried to delete TGraphic not found from TPicture",
+       [] {
+         TPicture p;
+         TRectangle r;
+         p.Delete(&r);
+       }},
+      {"TPicture.Delete tried to delete TGraphic not found from TPicture",
+       [] { TPicture().ValidateItem(nullptr, false); }},
+  };
+  for (const Case& c : cases) {
+    test::Halted h = test::RunToHalt(c.run);
+    EXPECT_EQ(h.lines, (std::vector<std::string>{std::string("Error in module GRAPHIC.INC: ") + c.message}));
+  }
+}
+
+// Low memory frees the item; it leaves the list first, so the list never holds it freed.
+TEST_F(pictures, ValidateItemUnlinksBeforeItFrees) {
+  TPicture p;
+  TGraphic* a = new TRectangle(0, 0, 4, 4, true);
+  p.Insert(a);
+  p.Insert(new TRectangle(10, 10, 20, 20, true));
+  EXPECT_EQ(p.ValidateItem(a, false), a);
+  SetLowMemory(true);
+  EXPECT_EQ(p.ValidateItem(a, false), nullptr);
+  EXPECT_EQ(p.ItemCount(), 1);
+  EXPECT_EQ(Corners(p), (Box{10, 10, 20, 20}));
+  p.Draw(nullptr);  // nothing left that points at the freed item
+}
+
+TEST_F(pictures, RecordRoundTripWithNestedItems) {
+  TPicture p;
+  p.Insert(Circle(0, 0, 10, 10, 2));
+  p.Insert(new TLine(0, 0, 30, 40, false));
+  auto* inner = new TPicture();
+  inner->Insert(new TRectangle(5, 5, 6, 6, true));
+  p.Insert(inner);
+  TTextPen own;
+  own.Size = 12;
+  p.SetTextPen(&own);
+  std::vector<std::uint8_t> bytes = RecordOf(&p);
+  std::unique_ptr<TPicture> back = ReadBack<TPicture>(bytes);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->ItemCount(), 3);
+  EXPECT_TRUE(back->OwnsTextPen());
+  EXPECT_EQ(back->TextPen->Size, 12);
+  EXPECT_EQ(Corners(*back), Corners(p));
+  ASSERT_NE(dynamic_cast<TPicture*>(back->At(2)), nullptr);
+  EXPECT_EQ(RecordOf(back.get()), bytes);
+
+  bytes[bytes.size() - 33 - 1] ^= 0xFF;  // the inner picture's item count, before its one item, turns negative
+  int status = stOk;
+  EXPECT_EQ(ReadBack<TPicture>(bytes, &status), nullptr);
+  EXPECT_NE(status, stOk);
+}
+
+TEST_F(pictures, KindsThatReferOrStandForTheirArea) {
+  auto* a = new TRectangle(0, 0, 10, 10, true);
+  {
+    TReferencePicture refs;
+    refs.Insert(a);
+    std::unique_ptr<TReferencePicture> copy(refs.Clone());
+    EXPECT_EQ(copy->At(0), a);
+    refs.FreeAll();  // drops the reference only
+  }
+  EXPECT_EQ(a->Right(), 10);
+  TRegionPicture region;
+  region.Insert(a);
+  std::unique_ptr<TPicture> clone(region.Clone());
+  EXPECT_EQ(typeid(*clone), typeid(TPicture));
+  EXPECT_NE(clone->At(0), a);
+  std::unique_ptr<TRegionPicture> back = ReadBack<TRegionPicture>(RecordOf(&region));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->ItemCount(), 1);
+}
+
+TEST_F(pictures, ScaleKeepsTheCentreAndScalesTheOwnTextPen) {
+  TPicture p;
+  p.Insert(new TRectangle(0, 0, 10, 10, true));
+  p.Insert(new TRectangle(20, 0, 30, 10, true));
+  TTextPen t;
+  t.Size = 10;
+  p.SetTextPen(&t);
+  p.Scale(200, 150);
+  EXPECT_EQ(p.TextPen->Size, 15);
+  EXPECT_EQ(Corners(p), (Box{-15, -2, 45, 13}));
+  EXPECT_EQ(Corners(*p.At(0)), (Box{-15, -2, 5, 13}));
+}
+
+}  // namespace
+}  // namespace qur
