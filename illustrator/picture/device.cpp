@@ -358,6 +358,13 @@ void TWinDevice::FrameRegion(TPicture* picture) {
   DeleteObject(region);
 }
 
+void TWinDevice::InvertRegion(TPicture* picture) {
+  if (DC == nullptr || picture == nullptr) return;
+  HGDIOBJ region = picture->PictureRegion();
+  DC->InvertRgn(region);
+  DeleteObject(region);
+}
+
 void TWinDevice::InvalidateBounds(TBoxObject* box, bool erase) {
   if (box == nullptr || !Attached()) return;
   TGPoint a, b;

@@ -76,6 +76,7 @@ class TDevice : public TObject {
   virtual void DrawEllipse(TGraphic*) {}
   virtual void DrawRoundRect(TGraphic*) {}
   virtual void FrameRegion(TPicture*) {}
+  virtual void InvertRegion(TPicture*) {}
   virtual void InvalidateBounds(TBoxObject*, bool) {}
 
  protected:
@@ -117,6 +118,7 @@ class TWinDevice : public TDevice {
   void DrawEllipse(TGraphic* g) override;
   void DrawRoundRect(TGraphic* g) override;
   void FrameRegion(TPicture* picture) override;
+  void InvertRegion(TPicture* picture) override;
   void InvalidateBounds(TBoxObject* box, bool erase) override;
 
  private:

@@ -100,6 +100,33 @@ void TGraphic::SetPen(const TPen*) {}
 void TGraphic::SetBrush(const TBrush*) {}
 void TGraphic::SetTextPen(const TTextPen*) {}
 
+void TGraphic::AddCornerHandles(THandlePicture* handles) {
+  if (handles == nullptr) return;
+  TBoxObject b;
+  CopyTo(&b);
+  TGPoint tl(b.Left(), b.Top()), tr(b.Right(), b.Top()), bl(b.Left(), b.Bottom()), br(b.Right(), b.Bottom());
+  handles->AddHandle(&tl);
+  if (b.Width() != 0) handles->AddHandle(&tr);
+  if (b.Height() != 0) handles->AddHandle(&bl);
+  if (b.Width() != 0 && b.Height() != 0) handles->AddHandle(&br);
+}
+
+void TGraphic::AddHandles(THandlePicture* handles) { AddCornerHandles(handles); }
+
+void TGraphic::ShowHandles(TDevice* device) {
+  THandlePicture handles;
+  AddHandles(&handles);
+  handles.Draw(device);
+}
+
+void TGraphic::HideHandles(TDevice* device) { ShowHandles(device); }
+
+void TGraphic::InvalidateShape(TDevice* device) {
+  TRegionPicture parts;
+  AddShapeTo(&parts);
+  if (device != nullptr) device->InvertRegion(&parts);
+}
+
 HGDIOBJ TGraphic::GetRegion() {
   TBoxObject b;
   CopyTo(&b);

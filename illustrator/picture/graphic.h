@@ -17,6 +17,7 @@ namespace qur {
 
 class TDevice;
 class TPicture;
+class THandlePicture;
 
 class TGraphic : public TBoxObject {
  public:
@@ -45,16 +46,21 @@ class TGraphic : public TBoxObject {
   virtual void SetPen(const TPen* pen);
   virtual void SetBrush(const TBrush* brush);
   virtual void SetTextPen(const TTextPen* text_pen);
+  virtual void AddCornerHandles(THandlePicture* handles);
+  virtual void AddHandles(THandlePicture* handles);
   virtual HGDIOBJ GetRegion();  // world units; the caller deletes it
   virtual void AddShapeTo(TPicture* picture);
   virtual void AddBoundsTo(TPicture* picture);
   virtual void AlignToGrid(TMapping* mapping);
+  virtual void InvalidateShape(TDevice* device);
   virtual void Invalidate(TDevice* device);
   virtual void DrawWithCurrentTools(TDevice* device);
   virtual void Draw(TDevice* device);
   virtual void InvalidateNoErase(TDevice* device);
   virtual std::string GetText(int size);  // at most size characters
   virtual int GetTextLength();
+  virtual void ShowHandles(TDevice* device);
+  virtual void HideHandles(TDevice* device);  // the handles draw in not-xor: a second drawing removes them
   virtual TGraphic* Copy();
   virtual void SetReference(void* pointer) { Reference = pointer; }
   virtual TGraphic* GraphicAt(int kind, const TGPoint* point);

@@ -42,6 +42,7 @@ void RegisterKepTypes() {
   RegisterType<TBoxObject>(idBoxObject);
   RegisterType<TSelectRect>(idSelectRect);
   RegisterType<TPicture>(idPicture);
+  RegisterType<THandlePicture>(idHandlePicture);
   RegisterType<TRegionPicture>(idRegionPicture);
   RegisterType<TMapping>(idMapping);
   RegisterType<TReferencePicture>(idReferencePicture);

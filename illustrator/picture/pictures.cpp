@@ -431,6 +431,119 @@ TReferencePicture* TReferencePicture::Clone() const {
   return p;
 }
 
+// THandlePicture
+namespace {
+TGraphic* CloneOfHandleShape() {
+  TRectangle* shape = HandleShape();
+  return shape != nullptr ? shape->Clone() : new TRectangle();
+}
+}  // namespace
+
+THandlePicture::THandlePicture() : Shape(CloneOfHandleShape()) {}
+
+THandlePicture::THandlePicture(TStream& s) : TPicture(s) {
+  TGraphic* shape = s.GetAs<TGraphic>();
+  s.Require(shape);
+  Shape.reset(shape != nullptr ? shape : CloneOfHandleShape());
+  ZoomHandles = s.ReadU8() != 0;
+}
+
+void THandlePicture::Assign(const THandlePicture* source) {
+  if (source == nullptr) return;
+  TPicture::Assign(source);
+  SetShape(source->Shape.get());
+  ZoomHandles = source->ZoomHandles;
+}
+
+THandlePicture* THandlePicture::Clone() const {
+  auto* p = new THandlePicture();
+  p->Assign(this);
+  return p;
+}
+
+void THandlePicture::CopyTo(TBoxObject* box) {
+  if (box == nullptr) return;
+  TBoxObject::CopyTo(box);
+  int m = std::max(Shape->Width(), Shape->Height()) / 2 + 1;
+  box->Inflate(m, m);
+}
+
+void THandlePicture::Store(TStream& s) {
+  TPicture::Store(s);
+  s.Put(Shape.get());
+  s.WriteU8(ZoomHandles ? 1 : 0);
+}
+
+bool THandlePicture::Unzoomed(TDevice* device) const {
+  return !ZoomHandles && (device->Mapping->Zoom->X != 100 || device->Mapping->Zoom->Y != 100);
+}
+
+void THandlePicture::DrawWithCurrentTools(TDevice* device) {
+  if (device == nullptr) return;
+  if (Unzoomed(device))
+    DrawUnzoomed(device);
+  else
+    TPicture::DrawWithCurrentTools(device);
+}
+
+void THandlePicture::Draw(TDevice* device) {
+  if (device == nullptr) return;
+  if (!Unzoomed(device)) return TPicture::Draw(device);
+  device->SetPen(Pen);
+  device->SetBrush(Brush);
+  device->SetTextPen(TextPen);
+  DrawUnzoomed(device);
+}
+
+// Each handle is drawn where its centre lies in the zoomed view, at its size in the unzoomed one.
+void THandlePicture::DrawUnzoomed(TDevice* device) {
+  if (device == nullptr) return;
+  std::unique_ptr<TMapping> zoomed(device->Mapping->Clone());
+  std::unique_ptr<TMapping> plain(device->Mapping->Clone());
+  plain->SetZoom(100, 100);
+  device->SetMapping(plain.get());
+  for (int i = 0; i < ItemCount(); ++i) {
+    TGraphic* handle = At(i);
+    TGPoint c, pixel, moved;
+    handle->GetCentre(&c);
+    zoomed->WorldToDevice(&c, &pixel);
+    plain->DeviceToWorld(&pixel, &moved);
+    handle->MoveCentreTo(&moved);
+    handle->Draw(device);
+    handle->MoveCentreTo(&c);
+  }
+  device->SetMapping(zoomed.get());
+}
+
+void THandlePicture::CopyToZoomed(TDevice* device, TBoxObject* box) {
+  int w = Shape->Width(), h = Shape->Height();
+  int hx, hy;
+  if (OwnsPen()) {
+    hx = (w + Pen->Width) / 2 + 1;
+    hy = (h + Pen->Width) / 2 + 1;
+  } else {
+    hx = (w + 2) / 2 + 1;
+    hy = (h + 2) / 2 + 1;
+  }
+  if (device == nullptr || box == nullptr) return;
+  int zx = device->Mapping->Zoom->X, zy = device->Mapping->Zoom->Y;
+  int dx = zx != 0 ? hx * 100 / zx - hx : 0;  // a zoom of 0 grows nothing
+  int dy = zy != 0 ? hy * 100 / zy - hy : 0;
+  TBoxObject::CopyTo(box);
+  box->Inflate(dx + 1, dy + 1);
+}
+
+void THandlePicture::SetShape(const TGraphic* graphic) {
+  Shape.reset(graphic != nullptr ? graphic->Clone() : CloneOfHandleShape());
+}
+
+void THandlePicture::AddHandle(const TGPoint* point) {
+  if (point == nullptr) return;
+  TGraphic* handle = Shape->Clone();
+  handle->MoveCentreTo(point);
+  Insert(handle);
+}
+
 // TRegionPicture
 TRegionPicture::TRegionPicture(TStream& s) {
   TShape loaded(s);

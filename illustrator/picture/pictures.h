@@ -5,6 +5,7 @@
 // stands for the area its items cover.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,31 @@ class TReferencePicture : public TPicture {
   void Assign(const TPicture* source);  // the source's items themselves, not copies
   TReferencePicture* Clone() const override;
   void FreeItem(TGraphic*) override {}  // the items belong to someone else
+};
+
+// The selection handles of graphics: a copy of its shape centred on each handle point. Unless the
+// handles zoom, they keep their size in pixels at any zoom of the view.
+class THandlePicture : public TPicture {
+ public:
+  std::unique_ptr<TGraphic> Shape;
+  bool ZoomHandles = false;
+
+  THandlePicture();
+  explicit THandlePicture(TStream& s);
+  void Assign(const THandlePicture* source);
+
+  THandlePicture* Clone() const override;
+  void CopyTo(TBoxObject* box) override;
+  void Store(TStream& s) override;
+  void DrawWithCurrentTools(TDevice* device) override;
+  void Draw(TDevice* device) override;
+  virtual void DrawUnzoomed(TDevice* device);
+  virtual void CopyToZoomed(TDevice* device, TBoxObject* box);
+  virtual void SetShape(const TGraphic* graphic);  // nil: a copy of the library's handle shape
+  virtual void AddHandle(const TGPoint* point);
+
+ private:
+  bool Unzoomed(TDevice* device) const;
 };
 
 class TRegionPicture : public TPicture {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "illustrator/picture/device.h"
 #include "illustrator/picture/kepinit.h"
 #include "tests/illustrator/picture/picture_fixture.h"
 #include "tests/support/halt_capture.h"
@@ -186,6 +187,67 @@ TEST_F(pictures, ScaleKeepsTheCentreAndScalesTheOwnTextPen) {
   EXPECT_EQ(p.TextPen->Size, 15);
   EXPECT_EQ(Corners(p), (Box{-15, -2, 45, 13}));
   EXPECT_EQ(Corners(*p.At(0)), (Box{-15, -2, 5, 13}));
+}
+
+TEST_F(pictures, HandlesOfCornersAndTheirShape) {
+  EXPECT_EQ(Corners(*HandleShape()), (Box{0, 0, 8, 8}));
+  EXPECT_EQ(HandleShape()->Pen->RasterOp, 8);
+  EXPECT_EQ(HandleShape()->Brush->Color->ColorRef, RGB(0, 0, 0));
+  struct Case {
+    Box box;
+    int handles;
+  };
+  const Case cases[] = {{{5, 5, 5, 5}, 1}, {{0, 3, 10, 3}, 2}, {{3, 0, 3, 10}, 2}, {{0, 0, 10, 10}, 4}};
+  for (const Case& c : cases) {
+    TGraphic g(c.box.x1, c.box.y1, c.box.x2, c.box.y2);
+    THandlePicture handles;
+    g.AddHandles(&handles);
+    EXPECT_EQ(handles.ItemCount(), c.handles);
+  }
+  THandlePicture six;
+  TRectangle shape(0, 0, 6, 6, true);
+  six.SetShape(&shape);
+  six.SetBounds(10, 10, 20, 20);
+  TBoxObject b;
+  six.CopyTo(&b);
+  EXPECT_EQ(Corners(b), (Box{6, 6, 24, 24}));
+  std::unique_ptr<THandlePicture> back = ReadBack<THandlePicture>(RecordOf(&six));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Shape->Width(), 6);
+}
+
+// On a view zoomed to 200 per cent a handle keeps its 8 pixels, unless the handles zoom; drawing the
+// handles a second time takes them away again.
+TEST_F(pictures, HandlesKeepTheirPixelSizeAtAnyZoom) {
+  class Surface : public TSurface {
+   public:
+    Canvas canvas{100, 100, false};
+    DeviceContext* GetContext() override { return CreateCanvasDC(&canvas); }
+    void ReleaseContext(DeviceContext* dc) override { DeleteDC(dc); }
+  };
+  for (bool zoom_handles : {false, true}) {
+    Surface surface;
+    TWinDevice d;
+    TMapping view;
+    view.SetZoom(200, 200);
+    d.SetMapping(&view);
+    ASSERT_TRUE(d.AttachSurface(&surface));
+    THandlePicture handles;
+    handles.ZoomHandles = zoom_handles;
+    TGPoint at(20, 20);
+    handles.AddHandle(&at);
+    handles.Draw(&d);
+    int black = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) black += surface.canvas.Get(x, y) == RGB(0, 0, 0);
+    EXPECT_EQ(black, zoom_handles ? 256 : 64);
+    EXPECT_EQ(surface.canvas.Get(40, 40), RGB(0, 0, 0));
+    handles.Draw(&d);
+    black = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) black += surface.canvas.Get(x, y) != kWhite;
+    EXPECT_EQ(black, 0);
+  }
 }
 
 }  // namespace
