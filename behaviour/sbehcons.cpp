@@ -72,6 +72,18 @@ bool HidesAllOf(gate_set sync_set, bexpr n) {
 
 bool OnSyncGate(gate_set sync_set, bexpr n) { return n->op == action_op && gate_set_member(sync_set, n->gate); }
 
+// A state of a state machine or a node of an external LTS: a numbered node of a file.
+bexpr FileNode(bexpr_operator op, int file, int number, bexpr body, std::string_view file_what,
+               std::string_view number_what) {
+  CheckRange(file, 1, MaxFileNumber, file_what);
+  CheckRange(number, 0, MaxNodeNumber, number_what);
+  bexpr_record t = Template(op);
+  t.file = static_cast<std::uint8_t>(file);
+  (op == state_node_op ? t.state_number : t.node_number) = static_cast<std::int16_t>(number);
+  t.body = body;
+  return bexpr_make(t);
+}
+
 enum class LetTrace { loud, quiet };
 
 bexpr Let(int slot, literal_id var_name, vexpr value, bexpr body, LetTrace trace) {
@@ -270,23 +282,11 @@ bexpr bexpr_ranged_sum(int slot, bexpr body, int current, int high) {
 }
 
 bexpr bexpr_state_node(int file, int state_number, bexpr body) {
-  CheckRange(file, 1, MaxFileNumber, "state machine file id");
-  CheckRange(state_number, 0, MaxNodeNumber, "state number");
-  bexpr_record t = Template(state_node_op);
-  t.file = static_cast<std::uint8_t>(file);
-  t.state_number = static_cast<std::int16_t>(state_number);
-  t.body = body;
-  return bexpr_make(t);
+  return FileNode(state_node_op, file, state_number, body, "state machine file id", "state number");
 }
 
 bexpr bexpr_lts_node(int file, int node_number, bexpr body) {
-  CheckRange(file, 1, MaxFileNumber, "external LTS file id");
-  CheckRange(node_number, 0, MaxNodeNumber, "external LTS node number");
-  bexpr_record t = Template(lts_node_op);
-  t.file = static_cast<std::uint8_t>(file);
-  t.node_number = static_cast<std::int16_t>(node_number);
-  t.body = body;
-  return bexpr_make(t);
+  return FileNode(lts_node_op, file, node_number, body, "external LTS file id", "external LTS node number");
 }
 
 bexpr bexpr_process_call(literal_id callee, gate_list actual_gates, int caller_number, int arg_base) {

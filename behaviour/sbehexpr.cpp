@@ -58,8 +58,9 @@ struct Kind {
 
 // Candidate lists of equal nodes. The key covers every field that equality compares exactly
 // (references by identity, numbers by value) and nothing it compares by content, since value
-// expressions and gate lists may change content under a node. Each list keeps chain order.
-using CandidateIndex = std::unordered_map<std::uint64_t, std::vector<bexpr>>;
+// expressions and gate lists may change content under a node. Each key leads to its nodes, newest
+// first (linked through same_key), which is their order in the chain.
+using CandidateIndex = std::unordered_map<std::uint64_t, bexpr>;
 
 struct State {
   Kind<offer_record> offers;
@@ -140,18 +141,23 @@ std::uint64_t EqualityKey(const bexpr_record& n) {
 }
 std::uint64_t TableKey(const bexpr_record& n, int bucket) { return Mix(EqualityKey(n), static_cast<std::uint64_t>(bucket)); }
 
-void IndexAdd(CandidateIndex& index, std::uint64_t key, bexpr n) { index[key].push_back(n); }
+void IndexAdd(CandidateIndex& index, std::uint64_t key, bexpr n) {
+  bexpr& newest = index[key];
+  n->same_key = newest;
+  newest = n;
+}
 void IndexRemove(CandidateIndex& index, std::uint64_t key, bexpr n) {
   auto it = index.find(key);
   if (it == index.end()) return;
-  std::vector<bexpr>& list = it->second;
-  for (auto p = list.begin(); p != list.end(); ++p) {
-    if (*p == n) {
-      list.erase(p);
-      break;
-    }
-  }
-  if (list.empty()) index.erase(it);
+  bexpr* link = &it->second;
+  while (*link != nullptr && *link != n) link = &(*link)->same_key;
+  if (*link != nullptr) *link = n->same_key;
+  n->same_key = nullptr;
+  if (it->second == nullptr) index.erase(it);
+}
+bexpr IndexFirst(const CandidateIndex& index, std::uint64_t key) {
+  auto it = index.find(key);
+  return it == index.end() ? nullptr : it->second;
 }
 
 void CheckBucket(int bucket) {
@@ -192,6 +198,7 @@ offer_list Overwrite(bexpr n, const bexpr_record& templ) {
   std::uint32_t serial = n->serial;
   *n = templ;
   n->serial = serial;
+  n->same_key = nullptr;
   n->offers = copy;
   HoldOffers(copy);
   return old;
@@ -220,6 +227,19 @@ bexpr Canonical(bexpr n) {
   bexpr c = bucket_find(n->hash, *n);
   sbehexpr_Check(c == nullptr, "canonical node not found");
   return c;
+}
+
+// The first node of the operator with that number in the bucket its number and file give.
+bexpr FileNodeLookup(bexpr_operator op, int number, int file) {
+  bexpr_record key;
+  key.op = op;
+  key.file = static_cast<std::uint8_t>(file);
+  std::int16_t& field = op == state_node_op ? key.state_number : key.node_number;
+  field = static_cast<std::int16_t>(number);
+  for (bexpr n = bucket_head(bexpr_hash(key)); n != nullptr; n = n->next) {
+    if (n->op == op && (op == state_node_op ? n->state_number : n->node_number) == field) return n;
+  }
+  return nullptr;
 }
 
 void CanonicaliseNode(bexpr n) {
@@ -345,6 +365,7 @@ bexpr bexpr_make(const bexpr_record& templ) {
   *n = templ;
   n->next = nullptr;
   n->owner = nullptr;
+  n->same_key = nullptr;
   n->serial = NextSerial(g.last_node_serial, "too many behaviour expressions made");
   n->hash = static_cast<std::int16_t>(h);
   if (n->op == action_op) HoldOffers(n->offers);
@@ -356,11 +377,8 @@ std::int32_t bexpr_in_use() { return g.nodes.in_use; }
 
 bexpr bucket_find(int bucket, const bexpr_record& templ) {
   CheckBucket(bucket);
-  auto it = g.table_index.find(TableKey(templ, bucket));
-  if (it == g.table_index.end()) return nullptr;
-  const std::vector<bexpr>& candidates = it->second;
-  for (auto p = candidates.rbegin(); p != candidates.rend(); ++p) {  // newest first, as in the chain
-    if (bexpr_equal(**p, templ)) return *p;
+  for (bexpr n = IndexFirst(g.table_index, TableKey(templ, bucket)); n != nullptr; n = n->same_key) {
+    if (bexpr_equal(*n, templ)) return n;
   }
   return nullptr;
 }
@@ -397,27 +415,9 @@ void bexpr_for_each(const std::function<void(bexpr)>& routine) {
   }
 }
 
-bexpr state_node_lookup(int state_number, int file) {
-  bexpr_record key;
-  key.op = state_node_op;
-  key.state_number = static_cast<std::int16_t>(state_number);
-  key.file = static_cast<std::uint8_t>(file);
-  for (bexpr n = bucket_head(bexpr_hash(key)); n != nullptr; n = n->next) {
-    if (n->op == state_node_op && n->state_number == key.state_number) return n;
-  }
-  return nullptr;
-}
+bexpr state_node_lookup(int state_number, int file) { return FileNodeLookup(state_node_op, state_number, file); }
 
-bexpr lts_node_lookup(int node_number, int file) {
-  bexpr_record key;
-  key.op = lts_node_op;
-  key.node_number = static_cast<std::int16_t>(node_number);
-  key.file = static_cast<std::uint8_t>(file);
-  for (bexpr n = bucket_head(bexpr_hash(key)); n != nullptr; n = n->next) {
-    if (n->op == lts_node_op && n->node_number == key.node_number) return n;
-  }
-  return nullptr;
-}
+bexpr lts_node_lookup(int node_number, int file) { return FileNodeLookup(lts_node_op, node_number, file); }
 
 void bexpr_free(bexpr node) {
   if (node->op == action_op) ReleaseOffers(node->offers);
@@ -641,20 +641,17 @@ void bexpr_replace(bexpr node, const bexpr_record& templ) {
   }
   // Waiting nodes equal to the old content take the new one. They keep the bucket of this node,
   // where their class is found, even when their own copy of the offers would hash elsewhere.
-  auto it = g.duplicate_index.find(EqualityKey(old));
-  if (it != g.duplicate_index.end()) {
-    std::vector<bexpr> rewritten;
-    for (bexpr d : it->second) {
-      if (d != node && bexpr_equal(*d, old)) rewritten.push_back(d);
-    }
-    for (bexpr d : rewritten) {
-      IndexRemove(g.duplicate_index, EqualityKey(*d), d);
-      bexpr next = d->next;
-      ReleaseOffers(Overwrite(d, templ));
-      d->next = next;
-      d->hash = node->hash;
-      IndexAdd(g.duplicate_index, EqualityKey(*d), d);
-    }
+  std::vector<bexpr> rewritten;
+  for (bexpr d = IndexFirst(g.duplicate_index, EqualityKey(old)); d != nullptr; d = d->same_key) {
+    if (d != node && bexpr_equal(*d, old)) rewritten.push_back(d);
+  }
+  for (bexpr d : rewritten) {
+    IndexRemove(g.duplicate_index, EqualityKey(*d), d);
+    bexpr next = d->next;
+    ReleaseOffers(Overwrite(d, templ));
+    d->next = next;
+    d->hash = node->hash;
+    IndexAdd(g.duplicate_index, EqualityKey(*d), d);
   }
   ReleaseOffers(released);  // only now: the old content was compared above
 }

@@ -102,6 +102,7 @@ struct bexpr_record {
   // Bookkeeping of the store, set by bexpr_make and bexpr_replace
   std::uint32_t serial = 0;  // creation number: the node's identity in hashes, never an address
   std::int16_t hash = 0;     // bucket of the current content
+  bexpr same_key = nullptr;  // next older node of the store's index entry for this content
 };
 
 // A formal definition of a process (or of a state of a state machine). Never freed.

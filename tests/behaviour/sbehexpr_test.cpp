@@ -330,14 +330,17 @@ TEST_F(sbehexpr, CollectionKeepsWhatBodiesExternalNodesAndRootsReach) {
   EXPECT_EQ(NodesInTable(), before - 2);
 }
 
+std::vector<std::string> Statistics() {
+  return test::CaptureLines([] {
+    print_bexpr_count(pretty_stdout);
+    bhash_statistics(pretty_stdout);
+  });
+}
+
 TEST_F(sbehexpr, Statistics) {
   std::string empty_histogram = "2004";
   for (int k = 1; k < 20; ++k) empty_histogram += "   0";
-  EXPECT_EQ(test::CaptureLines([] {
-              print_bexpr_count(pretty_stdout);
-              bhash_statistics(pretty_stdout);
-            }),
-            (std::vector<std::string>{"      0 behaviour expressions in bexpr hash table", "bhash statistics:",
+  EXPECT_EQ(Statistics(), (std::vector<std::string>{"      0 behaviour expressions in bexpr hash table", "bhash statistics:",
                                       empty_histogram, "0/0 =  0.00"}));
 
   bexpr stop = bexpr_stop();               // bucket 0
@@ -345,11 +348,7 @@ TEST_F(sbehexpr, Statistics) {
   bexpr_lts_node(1, 19, stop);             // bucket 20 as well
   std::string histogram = "2002   1   1";  // 2002 empty chains, one of length 1, one of length 2
   for (int k = 3; k < 20; ++k) histogram += "   0";
-  EXPECT_EQ(test::CaptureLines([] {
-              print_bexpr_count(pretty_stdout);
-              bhash_statistics(pretty_stdout);
-            }),
-            (std::vector<std::string>{"      3 behaviour expressions in bexpr hash table", "bhash statistics:",
+  EXPECT_EQ(Statistics(), (std::vector<std::string>{"      3 behaviour expressions in bexpr hash table", "bhash statistics:",
                                       histogram, "1/3 =  0.33"}));
 }
 
