@@ -164,8 +164,9 @@ void release_scope(scope_record* record) {
 }
 
 void release_sort(sort_record* record) {
+  // Not handed out again: the parser's copies of formal parameters keep pointing at the sort
+  // record they were declared with, and a reused record would give them another sort.
   release_pending(record->pending);
-  g.sorts.Put(record);
 }
 
 void release_data(data_record* record) {

@@ -41,7 +41,7 @@ extern State g;
 
 // Releasing records to their free lists
 void release_scope(scope_record* record);  // frees its formal gates and reference cells too
-void release_sort(sort_record* record);
+void release_sort(sort_record* record);  // drops its pending cells; the record itself stays as it is
 void release_data(data_record* record);
 void release_pending(pending_cell*& list);
 void pending_add(pending_cell*& list, vexpr frame);  // in front

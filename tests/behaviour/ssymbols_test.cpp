@@ -202,6 +202,20 @@ TEST_F(ssymbols, AVariableOfANestedScopeGetsItsSortWhenTheScopeCloses) {
   EXPECT_EQ(x->card, 0);
 }
 
+TEST_F(ssymbols, AParameterCopyKeepsItsSortAfterItsScopeCloses) {
+  At(3, 7, "P");
+  Define("S", nullptr, bexpr_stop());
+  Parameters({"X"}, "INT");  // S's own INT record, undefined
+  Define("P", nullptr, bexpr_stop());
+  data_record* copy = nullptr;  // as the parser copies a formal parameter of a process in P
+  variables_add(copy, "Y");
+  copy->sort = sort_find_or_add("INT");  // P's own INT record
+  scope_close();  // P: its INT is resolved to S's and released
+  const sort_record* bool_in_s = sort_find_or_add("BOOL");
+  EXPECT_NE(bool_in_s, copy->sort);
+  EXPECT_EQ(literal_name(copy->sort->name), "INT");
+}
+
 // A bare process in the root: its INT parameter is declared where INT is defined, and a use in
 // the body is resolved to the same slot when the body's scope closes.
 TEST_F(ssymbols, AParameterOfABareProcessEvaluates) {
