@@ -1,6 +1,10 @@
 // behaviour/sfileout.cpp
 #include "behaviour/sfileout.h"
 
+#include <charconv>
+#include <cstdint>
+#include <string>
+
 #include "behaviour/sssg.h"
 #include "behaviour/sstates.h"
 #include "foundation/halt.h"
@@ -14,6 +18,12 @@
 namespace qur {
 
 namespace {
+
+void AppendNumber(std::string& text, std::int32_t n) {
+  char digits[12];
+  auto [end, unused] = std::to_chars(digits, digits + sizeof digits, n);
+  text.append(digits, end);
+}
 
 [[noreturn]] void internal_sort_error(TextOut& file, action a, int value, int sort) {
   file.Close();
@@ -65,11 +75,19 @@ void write_lts(const std::string& name) {
   }
   file.Line("END_SYMBOLS");
   file.Line("ARCS");
+  std::string line;  // one buffer for every arc line: an LTS may have millions
   for (state s = first_state(); s != nullptr; s = next_state(s)) {
     if (s->id <= 0) continue;
-    for (transition t = s->transitions; t != nullptr; t = t->next)
-      if (t->target->id > 0)
-        file.Line(IntToStr(s->id) + " " + IntToStr(t->target->id) + " " + IntToStr(action_id(t->action)));
+    for (transition t = s->transitions; t != nullptr; t = t->next) {
+      if (t->target->id <= 0) continue;
+      line.clear();
+      AppendNumber(line, s->id);
+      line += ' ';
+      AppendNumber(line, t->target->id);
+      line += ' ';
+      AppendNumber(line, action_id(t->action));
+      file.Line(line);
+    }
   }
   file.Line("END_ARCS");
   file.Line("NODES");
