@@ -66,20 +66,25 @@ bool lts_incomplete() { return g.incomplete; }
 
 // Expansion
 
-void expand_state(state s, bool& incomplete) {
+namespace {
+
+void expand(state s, bool& incomplete, strgen_mode mode, data_table& display_data) {
   if (s->id > 0) return;
-  data_table unused = nullptr;
-  compute_state_transitions(s, incomplete, generation_mode, unused);
+  compute_state_transitions(s, incomplete, mode, display_data);
   number_state(s);
   if (incomplete) g.incomplete = true;
 }
 
+}  // namespace
+
+void expand_state(state s, bool& incomplete) {
+  data_table unused = nullptr;
+  expand(s, incomplete, generation_mode, unused);
+}
+
 void simulate_state(state s, data_table& display_data) {
-  if (s->id > 0) return;
   bool incomplete = false;
-  compute_state_transitions(s, incomplete, simulation_mode, display_data);
-  number_state(s);
-  if (incomplete) g.incomplete = true;
+  expand(s, incomplete, simulation_mode, display_data);
 }
 
 // Generation
