@@ -148,8 +148,9 @@ void show_progress(std::int32_t n) {
     ConsoleWrite(std::string(1, mark));
     return;
   }
-  ConsoleLine(std::string(n % 100 == 0 ? "0" : "5") + PadLeft(IntToStr(n), 6) + " s, " +
-              PadLeft(IntToStr(bexpr_in_use()), 6) + " b");
+  std::string line = n % 100 == 0 ? "0" : "5";
+  line.append(PadLeft(IntToStr(n), 6)).append(" s, ").append(PadLeft(IntToStr(bexpr_in_use()), 6)).append(" b");
+  ConsoleLine(line);
 }
 
 lts_size ss_size() {
