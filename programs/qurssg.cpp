@@ -23,21 +23,23 @@ int GenerateStateSpace(int, char**) {
   qur::Banner("State Space Generator");
   qur::bexpr_store_init();
   qur::ParamFiles("LOT", "LTS");
-  if (!qur::parse_file(qur::ParamInfile())) return qur::ExitNormal;
-  qur::check_recursion();
-  qur::bexpr_canonicalise();
-  qur::process_definition_record* root = qur::process_with_index(qur::pretty_stdout, 0);
-  if (root != nullptr && root->formal_params != nullptr) {
-    qur::ConsoleLine("**** Error: process with variable list cannot be used as a root process!");
-  } else if (root != nullptr) {
-    qur::set_root_process(root->body);
-    qur::generate_lts();
-    qur::write_lts(qur::ParamOutfile());
+  if (qur::parse_file(qur::ParamInfile())) {  // false after the line naming a missing file: no statistics
+    qur::check_recursion();
+    qur::bexpr_canonicalise();
+    qur::process_definition_record* root = qur::process_with_index(qur::pretty_stdout, 0);
+    if (root != nullptr && root->formal_params != nullptr) {
+      qur::ConsoleLine("**** Error: process with variable list cannot be used as a root process!");
+    } else if (root != nullptr) {
+      qur::set_root_process(root->body);
+      qur::generate_lts();
+      qur::write_lts(qur::ParamOutfile());
+    }
+#if !QUR_WINDOWS_VARIANT
+    qur::PrintMemoryStatistics();  // the Windows form writes none
+#endif
   }
 #if QUR_WINDOWS_VARIANT
-  qur::EndTextWindow();  // the Windows form writes no statistics
-#else
-  qur::PrintMemoryStatistics();
+  qur::EndTextWindow();
 #endif
   return qur::ExitNormal;
 }
