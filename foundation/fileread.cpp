@@ -41,6 +41,12 @@ void ReadNextLine(std::FILE* file) {
       return;
     }
     std::string line = ReadLine(file);
+    // The character 26 stands for the end of the file in the stream, so one inside the file would
+    // silently end its line; a text file may end with it.
+    const std::size_t eof_char = line.find(EndOfFileChar);
+    IOError(eof_char != std::string::npos && (eof_char + 1 < line.size() || !AtEndOfFile(file)), [&] {
+      return "character 26 (Ctrl-Z) inside the file near line " + IntToStr(g.line_count);
+    });
     std::size_t comment = line.find("--");
     if (comment != std::string::npos) line.resize(comment);
     line += ' ';

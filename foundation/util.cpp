@@ -146,10 +146,10 @@ void CheckMemory() {
   }
 }
 
-void IOError(bool condition, std::string_view message) {
+void IOError(bool condition, CheckMessage message) {
   if (!condition) return;
   std::string line = ProgramBaseName() + " io-error: ";
-  line.append(message);
+  line.append(message.Text());
   ConsoleLine(line);
   HaltProgram(0);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/halt.h"
+
 namespace qur {
 
 inline constexpr int MinFreeHeap = 200;  // free heap bytes below which CheckMemory stops the program
@@ -42,7 +44,8 @@ void Usage(std::string_view synopsis);  // "Usage: " + program base name + " " +
 // Fewer than MinFreeHeap free bytes: "Not enough continuous memory", exit code 0.
 void CheckMemory();
 // When the condition holds: program base name + " io-error: " + message, exit code 0.
-void IOError(bool condition, std::string_view message);
+// The message may be a callable, called only when the condition holds (CheckMessage).
+void IOError(bool condition, CheckMessage message);
 
 // Text files
 // The next line without its end (CR LF, LF or a lone CR); at the end of the file what was left,

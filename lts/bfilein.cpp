@@ -42,6 +42,16 @@ void FinishAg(InputFile file, LtsGraph* graph, FileHeader* header, const HeaderC
   CheckCounts(graph, counts);
 }
 
+// An arc whose label has no text would vanish from the AG while its acceptance sets still name the
+// label, and a gap in the labels would take every label behind it along. The invisible label needs none.
+void AddLtsArc(std::int16_t source, std::int16_t target, std::int16_t label) {
+  const bool unnamed = label > 0 && label <= MaxLabel && (*CurrentGraph()->SymbolTable)[label].empty();
+  IOError(unnamed, [&] {
+    return "label " + IntToStr(label) + " of the arc near line " + IntToStr(LineCount()) + " has no symbol";
+  });
+  AddArcCallback(source, target, label);
+}
+
 }  // namespace
 
 void bfilein_Init() { g = State{}; }
@@ -53,6 +63,7 @@ InputFile OpenAndReadHeader(LtsGraph*& graph, const std::string& name, FileHeade
   graph = CreateLTS();
   SetCurrentGraph(graph);
   ResetLineCount();
+  ConsoleFlush();  // an open that blocks (a pipe without writer) shows the lines so far
   InputFile file = OpenInputFile(name);
   IOError(file == nullptr, "could not open file " + name);
   header = NewHeader();
@@ -92,7 +103,7 @@ std::int16_t MapLabel(std::int16_t label) {
 void ReadLts(LtsGraph*& graph, const std::string& name, FileHeader*& header) {
   HeaderCounts counts;
   InputFile file = OpenAndReadHeader(graph, name, header, "lts header", counts);
-  IOError(!ReadLTSBody(file.get(), AddArcCallback, AddSymbolCallback), "lts body");
+  IOError(!ReadLTSBody(file.get(), AddLtsArc, AddSymbolCallback), "lts body");
   file.reset();
   ChangeNodeListRoot(graph, counts.root);
   CheckCounts(graph, counts);
@@ -109,6 +120,7 @@ void ReadAg2(LtsGraph*& second, const std::string& name, FileHeader*& header, Lt
   HeaderCounts counts;
   InputFile file = OpenAndReadHeader(second, name, header, "ag header", counts);
   IOError(ReadAgSymbolSection(file.get()), "error in reading symbol section of file " + name);
+  CheckDistinctSymbols(second, name);
   MergeSymbols(second, first);
   IOError(!ReadAgBody(file.get(), false, MapLabel, Add_Arc, Add_Symbol), "ag body");
   FinishAg(std::move(file), second, header, counts);
@@ -120,6 +132,18 @@ std::int16_t FindSymbol(LtsGraph* graph, const std::string& text) {
     if ((*graph->SymbolTable)[label] == key) return label;
   }
   return NoSymbol;
+}
+
+void CheckDistinctSymbols(LtsGraph* graph, const std::string& name) {
+  for (std::int16_t label = 1; label <= graph->SymbolCount; ++label) {
+    const std::string& text = (*graph->SymbolTable)[label];
+    if (text.empty()) continue;
+    const std::int16_t first = FindSymbol(graph, text);
+    IOError(first != label, [&] {
+      return "symbol " + text + " stands for the labels " + IntToStr(first) + " and " + IntToStr(label) +
+             " in file " + name;
+    });
+  }
 }
 
 void MergeSymbols(LtsGraph* second, LtsGraph* first) {

@@ -45,6 +45,9 @@ std::int16_t MapLabel(std::int16_t label);  // -1 for a label without a symbol
 
 // Symbol merging
 std::int16_t FindSymbol(LtsGraph* graph, const std::string& text);
+// Symbols are matched by their text, so a text that two labels of one file carry would match
+// either: such a file ends the program with a message naming the text.
+void CheckDistinctSymbols(LtsGraph* graph, const std::string& name);
 void MergeSymbols(LtsGraph* second, LtsGraph* first);
 
 }  // namespace qur

@@ -52,31 +52,36 @@ Walk WalkArcs(LtsGraph* graph) {
   return walk;
 }
 
-void SetIfPresent(FileHeader* header, const char* key, const std::string& value) {
-  if (FindHeaderKey(header, key)) SetHeaderValue(header, value);
+// Every entry of the key gets the value, so a key written twice keeps no stale value; false when
+// there is none.
+bool SetEvery(FileHeader* header, const char* key, const std::string& value) {
+  if (!FindHeaderKey(header, key)) return false;
+  do {
+    SetHeaderValue(header, value);
+  } while (FindNextSameKey(header));
+  return true;
 }
 
 void UpdateHeader(LtsGraph* graph, const std::string& in_name, const std::string& out_name,
                   FileHeader* header, bool ag_output, const Walk& walk) {
-  SetIfPresent(header, "FILE", out_name);
+  SetEvery(header, "FILE", out_name);
   if (FindHeaderKey(header, "HISTORY")) {
     while (FindNextSameKey(header)) {
     }
   }
   InsertHeaderEntry(header, "HISTORY", BaseName(ProgramPath()) + " " + in_name + " " + out_name);
-  SetIfPresent(header, "NODE_COUNT", IntToStr(walk.node_count));
-  SetIfPresent(header, "ARC_COUNT", IntToStr(static_cast<std::int64_t>(walk.arcs.size())));
-  IOError(!FindHeaderKey(header, "ROOT"), "ROOT not found");
-  SetHeaderValue(header, IntToStr(graph->RootNode->Id));
+  SetEvery(header, "NODE_COUNT", IntToStr(walk.node_count));
+  SetEvery(header, "ARC_COUNT", IntToStr(static_cast<std::int64_t>(walk.arcs.size())));
+  IOError(!SetEvery(header, "ROOT", IntToStr(graph->RootNode->Id)), "ROOT not found");
   if (ag_output) {
-    const char* stable = graph->RootStable ? "TRUE" : "FALSE";
-    if (FindHeaderKey(header, "ROOT_STABLE")) {
-      SetHeaderValue(header, stable);
-    } else {
-      InsertHeaderEntry(header, "ROOT_STABLE", stable);  // the failed search left the cursor at the end
+    if (!SetEvery(header, "ROOT_STABLE", graph->RootStable ? "TRUE" : "FALSE")) {
+      // The failed search left the cursor at the end.
+      InsertHeaderEntry(header, "ROOT_STABLE", graph->RootStable ? "TRUE" : "FALSE");
     }
   } else if (FindHeaderKey(header, "ROOT_STABLE")) {
-    DeleteHeaderEntry(header);
+    do {
+      DeleteHeaderEntry(header);
+    } while (FindHeaderKey(header, "ROOT_STABLE"));
     if (FindHeaderKey(header, "AG")) RenameHeaderEntry(header, "LTS", "B");
   }
 }
@@ -142,6 +147,10 @@ void WriteLTSBody(TextOut& file, LtsGraph* graph, FileHeader* header, bool ag_ou
 
 void WriteLTSFile(LtsGraph* graph, const std::string& in_name, const std::string& out_name,
                   FileHeader* header, bool ag_output) {
+  // "--" would start a comment inside the FILE or HISTORY value: no tool could read the file back.
+  for (const std::string* name : {&in_name, &out_name}) {
+    IOError(name->find("--") != std::string::npos, "a file name holding \"--\" cannot be recorded in the header: " + *name);
+  }
   ConsoleLine("Writing file " + out_name);
   if (graph->RootNode == nullptr) ModuleHalt("bfileout", "RootNode equal to nil pointer");
   const Walk walk = WalkArcs(graph);

@@ -28,6 +28,7 @@ int Compare(int, char**) {
   LtsGraph* first = nullptr;
   FileHeader* first_header = nullptr;
   ReadAg(first, first_name, first_header);
+  CheckDistinctSymbols(first, first_name);
   LtsGraph* second = nullptr;
   FileHeader* second_header = nullptr;
   ReadAg2(second, second_name, second_header, first);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/foundation.h"
+#include "foundation/halt.h"
 #include "foundation/qurenv.h"
 #include "tests/support/halt_capture.h"
 
@@ -24,6 +25,7 @@ class fileread : public ::testing::Test {
   }
   // Opens the text as the input file and loads its first line, as the readers do.
   std::FILE* Open(const std::string& text) {
+    if (f_ != nullptr) std::fclose(f_);
     f_ = std::tmpfile();
     std::fwrite(text.data(), 1, text.size(), f_);
     std::rewind(f_);
@@ -54,6 +56,20 @@ TEST_F(fileread, CommentsAndBlankLinesVanish) {
   NextChar(in.get());  // no longer moves
   EXPECT_EQ(LineCount(), 3);
   EXPECT_EQ(CurrentChar(), EndOfFileChar);
+}
+
+// The character 26 marks the end of the stream: inside the file it would end its line unseen.
+TEST_F(fileread, Ctrl_ZOnlyAsTheLastByte) {
+  SetProgramPath("qurtest");
+  std::FILE* f = Open("1 A 1\x1a");
+  EXPECT_EQ(CurrentLine(), "1 A 1\x1a ");
+  f = Open("x\r\n\x1a");
+  ReadNextLine(f);
+  EXPECT_EQ(CurrentLine(), "\x1a ");
+  for (const char* text : {"1 A 1\x1a 2\r\n", "x\x1a\r\ny\r\n"}) {
+    test::Halted h = test::RunToHalt([&] { Open(text); });
+    EXPECT_EQ(h.lines, std::vector<std::string>{"qurtest io-error: character 26 (Ctrl-Z) inside the file near line 1"});
+  }
 }
 
 TEST_F(fileread, ATabLineIsDeliveredAndSkipWhitePassesIt) {

@@ -29,7 +29,7 @@ class bfilein : public ::testing::Test {
     lts_Init();
   }
 
-  static std::string Lts(const std::string& header, const std::string& arcs, const std::string& symbols = "") {
+  static std::string Lts(const std::string& header, const std::string& arcs, const std::string& symbols = "1 a\n") {
     return "LTS |B|\n" + header + "END_HEADER\nSYMBOLS\n" + symbols + "END_SYMBOLS\nARCS\n" + arcs +
            "END_ARCS\nNODES\nEND_NODES\nENDLTS\n";
   }
@@ -105,6 +105,9 @@ TEST_F(bfilein, ReadLtsFailures) {
        "error in module bfilesup: ChangeNodeListRoot : node pointer nil"},
       {"label beyond the labels", Lts("NODE_COUNT |2|\nARC_COUNT |1|\nROOT |1|\n", "1 2 1001\n"),
        "error in module bfilesup: Label 1001 out of range in Add_Arc"},
+      // The AG would drop the arc but keep its label in the acceptance sets.
+      {"label without a symbol", Lts("NODE_COUNT |2|\nARC_COUNT |3|\nROOT |1|\n", "1 2 1\n2 1 0\n2 1 2\n", "0 i\n1 a\n3 c\n"),
+       "qurtest io-error: label 2 of the arc near line 14 has no symbol"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

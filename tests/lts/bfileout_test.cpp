@@ -91,6 +91,16 @@ TEST_F(bfileout, HeaderUpdates) {
        "AG |x|\r\nROOT |1|\r\nHISTORY |qurtest in.lts out.lts|\r\n"},
       {"values holding the delimiter", {{"ROOT", "1"}, {"NOTE", "a|b"}, {"MORE", "|!#"}}, false,
        "ROOT |1|\r\nNOTE !a|b!\r\nMORE $|!#$\r\nHISTORY |qurtest in.lts out.lts|\r\n"},
+      // A key written twice keeps no stale entry.
+      {"keys written twice, as an LTS",
+       {{"AG", "x"}, {"ROOT_STABLE", "TRUE"}, {"ROOT", "7"}, {"NODE_COUNT", "9"}, {"ROOT_STABLE", "FALSE"},
+        {"ROOT", "8"}, {"NODE_COUNT", "8"}},
+       false, "LTS |B|\r\nROOT |1|\r\nNODE_COUNT |2|\r\nROOT |1|\r\nNODE_COUNT |2|\r\nHISTORY |qurtest in.lts out.lts|\r\n"},
+      {"keys written twice, as an AG",
+       {{"AG", "x"}, {"ROOT_STABLE", "FALSE"}, {"ROOT", "1"}, {"ROOT_STABLE", "FALSE"}, {"FILE", "a"}, {"FILE", "b"}},
+       true,
+       "AG |x|\r\nROOT_STABLE |TRUE|\r\nROOT |1|\r\nROOT_STABLE |TRUE|\r\nFILE |out.lts|\r\nFILE |out.lts|\r\n"
+       "HISTORY |qurtest in.lts out.lts|\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,6 +153,16 @@ TEST_F(bfileout, ExtensionIsAddedOnlyToANameWithoutAnyDot) {
 }
 
 TEST_F(bfileout, Failures) {
+  // "--" would start a comment in the FILE or HISTORY value; nothing is written.
+  const std::pair<const char*, const char*> dashed[] = {{"a--b.lts", "out.lts"}, {"in.lts", "dir--x/out.lts"}};
+  for (const auto& [in, out] : dashed) {
+    SCOPED_TRACE(out);
+    test::Halted h = test::RunToHalt([&] { WriteLTSFile(TwoNodes(), in, out, Header({{"ROOT", "1"}}), false); });
+    const std::string name = std::string(in).find("--") != std::string::npos ? in : out;
+    EXPECT_EQ(h.lines, std::vector<std::string>{
+                           "qurtest io-error: a file name holding \"--\" cannot be recorded in the header: " + name});
+    EXPECT_FALSE(std::filesystem::exists("out.lts"));
+  }
   test::Halted h = test::RunToHalt([] { WriteLTSFile(TwoNodes(), "in", "out.lts", Header({{"LTS", "B"}}), false); });
   EXPECT_EQ(h.lines.back(), "qurtest io-error: ROOT not found");
   EXPECT_FALSE(std::filesystem::exists("out.lts"));
