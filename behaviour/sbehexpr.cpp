@@ -39,14 +39,16 @@ struct Kind {
   std::int32_t free = 0;    // on the free list
 
   T* Take() {
-    if (pool.WillGrow()) {
+    const bool from_heap = pool.WillGrow();
+    T* record = pool.Get();  // the free-memory guard runs before new storage is taken
+    if (from_heap) {
       ++heap;
       CountAllocation(index);
     } else {
       --free;
     }
     ++in_use;
-    return pool.Get();
+    return record;
   }
   void Give(T* record, std::string_view negative_message) {
     sbehexpr_Check(in_use <= 0, negative_message);
@@ -139,7 +141,9 @@ std::uint64_t EqualityKey(const bexpr_record& n) {
   }
   return h;
 }
-std::uint64_t TableKey(const bexpr_record& n, int bucket) { return Mix(EqualityKey(n), static_cast<std::uint64_t>(bucket)); }
+std::uint64_t TableKey(const bexpr_record& n, int bucket) {
+  return Mix(EqualityKey(n), static_cast<std::uint64_t>(bucket));
+}
 
 void IndexAdd(CandidateIndex& index, std::uint64_t key, bexpr n) {
   bexpr& newest = index[key];

@@ -337,19 +337,37 @@ std::vector<std::string> Statistics() {
   });
 }
 
+// The external LTS reader gives every arc of one label the same offer list.
+TEST_F(sbehexpr, ASharedOfferListOutlivesAFreedHolder) {
+  bexpr stop = bexpr_stop();
+  offer_list shared = nullptr;
+  add_value_offer(shared, vexpr_constant(IntSort, 3));
+  bexpr kept = bexpr_action(Gate("a"), shared, nullptr, nullptr, stop);
+  bexpr lost = bexpr_action(Gate("a"), shared, nullptr, nullptr, Prefix("b", stop));
+  ASSERT_NE(kept, lost);
+  process_definition_record* def = process_definition_new(FirstLiteralId, nullptr, nullptr, nullptr);
+  def->body = kept;
+  test::CaptureLines(collect_garbage);
+  EXPECT_EQ(bucket_find(lost->hash, *lost), nullptr);
+  ASSERT_EQ(kept->offers, shared);
+  EXPECT_TRUE(vexpr_equal(kept->offers->value, vexpr_constant(IntSort, 3)));
+  offer_list fresh = offer_new();  // the shared records are not on the free list
+  EXPECT_NE(fresh, shared);
+}
+
 TEST_F(sbehexpr, Statistics) {
   std::string empty_histogram = "2004";
   for (int k = 1; k < 20; ++k) empty_histogram += "   0";
-  EXPECT_EQ(Statistics(), (std::vector<std::string>{"      0 behaviour expressions in bexpr hash table", "bhash statistics:",
-                                      empty_histogram, "0/0 =  0.00"}));
+  EXPECT_EQ(Statistics(), (std::vector<std::string>{"      0 behaviour expressions in bexpr hash table",
+                                                    "bhash statistics:", empty_histogram, "0/0 =  0.00"}));
 
   bexpr stop = bexpr_stop();               // bucket 0
   Prefix("a", stop);                       // bucket 20
   bexpr_lts_node(1, 19, stop);             // bucket 20 as well
   std::string histogram = "2002   1   1";  // 2002 empty chains, one of length 1, one of length 2
   for (int k = 3; k < 20; ++k) histogram += "   0";
-  EXPECT_EQ(Statistics(), (std::vector<std::string>{"      3 behaviour expressions in bexpr hash table", "bhash statistics:",
-                                      histogram, "1/3 =  0.33"}));
+  EXPECT_EQ(Statistics(), (std::vector<std::string>{"      3 behaviour expressions in bexpr hash table",
+                                                    "bhash statistics:", histogram, "1/3 =  0.33"}));
 }
 
 TEST_F(sbehexpr, ChecksStopWithTheirMessage) {
