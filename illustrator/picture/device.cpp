@@ -7,6 +7,7 @@
 #include "illustrator/picture/picstream.h"
 #include "illustrator/picture/pictures.h"
 #include "illustrator/picture/shapes.h"
+#include "illustrator/picture/textgraphic.h"
 #include "illustrator/raster/resources.h"
 #include "illustrator/raster/sysinfo.h"
 
@@ -363,6 +364,34 @@ void TWinDevice::InvertRegion(TPicture* picture) {
   HGDIOBJ region = picture->PictureRegion();
   DC->InvertRgn(region);
   DeleteObject(region);
+}
+
+void TWinDevice::DrawTextGraphic(TTextGraphic* text) {
+  if (DC == nullptr || text == nullptr) return;
+  if (text->NeedsMeasuring()) MeasureText(text);
+  if (!text->Text.empty()) DC->TabbedTextOut(text->P1->X, text->P1->Y, text->Text, 0);
+}
+
+// The extent in world units, signed as the world's axes run.
+void TWinDevice::MeasureText(TTextGraphic* text) {
+  if (DC == nullptr || text == nullptr) return;
+  TGPoint size(0, 0);
+  if (!text->Text.empty()) {
+    WinPoint e = DC->GetTabbedTextExtent(text->Text);
+    size.SetXY(Mapping->XSign() * e.x, Mapping->YSign() * e.y);
+  }
+  text->SetExtent(&size);
+}
+
+void TWinDevice::InvalidateText(TTextGraphic* text, bool erase) {
+  if (text == nullptr || !Attached()) return;
+  if (text->NeedsMeasuring()) {
+    SetTextPen(text->TextPen);
+    MeasureText(text);
+  }
+  TBoxObject b;
+  text->CopyTo(&b);
+  InvalidateBounds(&b, erase);
 }
 
 void TWinDevice::InvalidateBounds(TBoxObject* box, bool erase) {

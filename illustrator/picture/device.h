@@ -17,6 +17,7 @@
 namespace qur {
 
 class TPicture;
+class TTextGraphic;
 
 // Anything a device can draw on: it lends a context and takes it back.
 class TSurface {
@@ -78,6 +79,9 @@ class TDevice : public TObject {
   virtual void FrameRegion(TPicture*) {}
   virtual void InvertRegion(TPicture*) {}
   virtual void InvalidateBounds(TBoxObject*, bool) {}
+  virtual void DrawTextGraphic(TTextGraphic*) {}
+  virtual void MeasureText(TTextGraphic*) {}
+  virtual void InvalidateText(TTextGraphic*, bool) {}
 
  protected:
   void AssignColours();  // the colours of ResetColours, not applied
@@ -119,6 +123,9 @@ class TWinDevice : public TDevice {
   void DrawRoundRect(TGraphic* g) override;
   void FrameRegion(TPicture* picture) override;
   void InvertRegion(TPicture* picture) override;
+  void DrawTextGraphic(TTextGraphic* text) override;
+  void MeasureText(TTextGraphic* text) override;
+  void InvalidateText(TTextGraphic* text, bool erase) override;
   void InvalidateBounds(TBoxObject* box, bool erase) override;
 
  private:

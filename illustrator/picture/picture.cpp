@@ -11,6 +11,7 @@
 #include "illustrator/picture/picstream.h"
 #include "illustrator/picture/pictures.h"
 #include "illustrator/picture/shapes.h"
+#include "illustrator/picture/textgraphic.h"
 #include "illustrator/picture/tools.h"
 #include "illustrator/raster/raster.h"
 
@@ -31,6 +32,7 @@ void RegisterKepTypes() {
   RegisterType<TTextPen>(idTextPen);
   RegisterType<TBrush>(idBrush);
   RegisterType<TGPoint>(idGPoint);
+  RegisterType<TTextGraphic>(idTextGraphic);
   RegisterType<TGraphic>(idGraphic);
   RegisterType<TShape>(idShape);
   RegisterType<TLine>(idLine);
@@ -42,6 +44,7 @@ void RegisterKepTypes() {
   RegisterType<TBoxObject>(idBoxObject);
   RegisterType<TSelectRect>(idSelectRect);
   RegisterType<TPicture>(idPicture);
+  RegisterType<TTextPicture>(idTextPicture);
   RegisterType<THandlePicture>(idHandlePicture);
   RegisterType<TRegionPicture>(idRegionPicture);
   RegisterType<TMapping>(idMapping);
