@@ -119,7 +119,8 @@ TEST_F(textgraphic, TextPensRecordsAndScaling) {
 
 TEST_F(textgraphic, TextPictureAcceptsOnlyTextAndSplitsAtAPosition) {
   TTextPicture p;
-  p.Insert(new TEllipse(0, 0, 5, 5, true));  // refused and dropped
+  TEllipse ellipse(0, 0, 5, 5, true);
+  p.Insert(&ellipse);  // refused: it stays the caller's
   EXPECT_EQ(p.ItemCount(), 0);
   auto* x = new TTextGraphic(0, 0, "x", true);
   p.AtInsert(p.ItemCount(), x);  // unlike a plain picture, no append at the end index
