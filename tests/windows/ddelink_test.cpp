@@ -1,0 +1,168 @@
+// tests/windows/ddelink_test.cpp
+// The link against the scripted test server, which listens on the link's one endpoint: these
+// tests never run at the same time as each other or as the simulator's cases with a server.
+#include "windows/ddelink.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "foundation/console.h"
+#include "tests/support/halt_capture.h"
+#include "tests/support/scratch_file.h"
+#include "windows/windows.h"
+
+namespace qur {
+namespace {
+
+const std::vector<std::string> NoLines;
+
+class ddelink : public ::testing::Test {
+ protected:
+  void SetUp() override { windows_Init(); }
+  void TearDown() override {
+    dde_stop();
+    windows_Init();
+  }
+  // Starts the server with the script; it listens when this returns.
+  void Serve(const std::string& script) {
+    log_ = test::ScratchPath("server.log");
+    std::string command = std::string(QUR_BIN_DIR) + "/ddeserver " + test::WriteScratchFile("script", script) +
+                          " " + log_;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+  }
+  // Starts the link, which must come up without a line.
+  void StartUp(const std::string& script) {
+    Serve(script);
+    bool up = false;
+    EXPECT_EQ(test::CaptureLines([&] { up = dde_start(); }), NoLines);
+    EXPECT_TRUE(up);
+  }
+  std::string Log() { return test::ReadWholeFile(log_); }
+  std::string log_;
+};
+
+const std::string StartLog =
+    "ADVISE DataItem1\nADVISE DataItem2\nADVISE DataItem3\n"
+    "REQUEST DataItem1\nREQUEST DataItem2\nREQUEST DataItem3\n";
+const std::string RoundLog = "REQUEST DataItem1\nREQUEST DataItem2\nREQUEST DataItem3\n";
+
+TEST_F(ddelink, WithoutServerEveryStepSaysSoAndNothingIsReported) {
+  bool up = true;
+  EXPECT_EQ(test::CaptureLines([&] { up = dde_start(); }),
+            (std::vector<std::string>{"Can't start DDE conversation!", "Cannot perform Advise Transaction",
+                                      "Cannot perform Advise Transaction", "Cannot perform Advise Transaction"}));
+  EXPECT_FALSE(up);
+  EXPECT_EQ(test::CaptureLines([] {
+              dde_poke("1 4 coin");
+              dde_poll();
+            }),
+            NoLines);
+  EXPECT_EQ(dde_take_text(), "");
+  EXPECT_EQ(dde_wait_handle(), -1);
+}
+
+TEST_F(ddelink, SubscribesToTheThreeItemsAndDropsTheirStartValues) {
+  StartUp("set DataItem1 GO 1\n");
+  EXPECT_EQ(dde_take_text(), "");
+  EXPECT_EQ(Log(), StartLog);
+}
+
+TEST_F(ddelink, ARefusedSubscriptionFailsTheStart) {
+  Serve("nack DataItem2\n");
+  bool up = true;
+  EXPECT_EQ(test::CaptureLines([&] { up = dde_start(); }),
+            (std::vector<std::string>{"Cannot perform Advise Transaction"}));
+  EXPECT_FALSE(up);
+}
+
+TEST_F(ddelink, TheLastItemThatAnswersWins) {
+  struct Case {
+    const char* script;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"on REQUEST 4 set DataItem1 GO 1\non REQUEST 4 set DataItem3 HELP\n", "HELP"},
+      {"on REQUEST 4 set DataItem1 GO 1\n", "GO 1"},
+      {"on REQUEST 4 set DataItem1 GO 1\non REQUEST 4 set DataItem2 GO 2\n", "GO 2"},
+      {"on REQUEST 4 set DataItem1 GO 1\non REQUEST 4 set DataItem3\n", ""},  // an empty text wins too
+      {"on REQUEST 4 bare DataItem2 GO 2\n", "GO 2"},                        // no zero byte
+      {"on REQUEST 4 set DataItem2 GO 2\x1b[2J\n", "GO 2"},                 // a control character ends it
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    StartUp(c.script);
+    dde_request_items(1);
+    EXPECT_EQ(dde_take_text(), c.want);
+    EXPECT_EQ(dde_take_text(), "");  // taking it clears it
+    dde_stop();
+    EXPECT_EQ(Log(), StartLog + RoundLog);
+  }
+}
+
+TEST_F(ddelink, ALongTextIsCut) {
+  StartUp("on REQUEST 4 fill DataItem3 300\n");
+  dde_request_items(1);
+  EXPECT_EQ(dde_take_text(), std::string(DdeMaxText, 'x'));
+}
+
+TEST_F(ddelink, APokeCarriesTheTextAndItsZeroByteThenReadsTheItems) {
+  StartUp("on POKE 1 set DataItem1 GO 1\n");
+  dde_poke("1 4 coin");
+  EXPECT_EQ(dde_take_text(), "GO 1");
+  EXPECT_EQ(Log(), StartLog + "POKE DataItem1 9\n1 4 coin" + std::string(1, '\0') + "\n" + RoundLog);
+}
+
+TEST_F(ddelink, ANoticeWaitsForThePollAndRunsARequestRound) {
+  // The notice comes while the start-up round waits for its first answer.
+  StartUp("on REQUEST 1 notify DataItem2\non REQUEST 3 set DataItem2 USE 1\n");
+  EXPECT_EQ(dde_take_text(), "");
+  EXPECT_EQ(test::CaptureLines([] { dde_poll(); }), NoLines);
+  EXPECT_EQ(dde_take_text(), "USE 1");
+  EXPECT_EQ(Log(), StartLog + RoundLog);
+}
+
+TEST_F(ddelink, AnEndedOrUntrustworthyConnectionIsADisconnect) {
+  const char* const scripts[] = {
+      "on POKE 1 drop\n",
+      "on POKE 1 garbage\n",
+      "on POKE 1 long\n",
+      "on POKE 1 notify DataItem9\n",
+  };
+  for (const char* script : scripts) {
+    SCOPED_TRACE(script);
+    StartUp(std::string(script) + "set DataItem1 GO 1\n");
+    // The end is reported between two polls of the editor, not during the transaction.
+    EXPECT_EQ(test::CaptureLines([] { dde_poke("1 4 coin"); }), NoLines);
+    EXPECT_EQ(test::CaptureLines([] { dde_poll(); }), (std::vector<std::string>{"Disconnected"}));
+    EXPECT_EQ(dde_take_text(), "");
+    // Later transactions fail without a word.
+    EXPECT_EQ(test::CaptureLines([] {
+                dde_poke("4 5 coin");
+                dde_request_items(1);
+                dde_poll();
+              }),
+              NoLines);
+    EXPECT_EQ(dde_take_text(), "");
+    dde_stop();
+  }
+}
+
+TEST_F(ddelink, TextOfData) {
+  struct Case {
+    std::string data, want;
+  };
+  const Case cases[] = {
+      {std::string("GO 1\0junk", 9), "GO 1"},
+      {"GO 1", "GO 1"},
+      {"HELP\r\n", "HELP"},
+      {std::string(256, 'a'), std::string(255, 'a')},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(dde_text_of(c.data), c.want);
+}
+
+}  // namespace
+}  // namespace qur
