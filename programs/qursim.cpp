@@ -25,6 +25,11 @@
 #include "lotos/sdatat.h"
 #include "lotos/sparser.h"
 #include "lotos/spretty.h"
+#if QUR_WINDOWS_VARIANT
+#include "lotos/sgates.h"
+#include "windows/ddelink.h"
+#include "windows/lineedit.h"
+#endif
 
 namespace {
 
@@ -52,6 +57,7 @@ struct Simulator {
   data_table display_data = nullptr;  // filled while a state is simulated
   data_table shown_data = nullptr;    // what DATA shows; never part of a stored state
   bool debug_file_created = false;
+  bool dde_active = false;  // the Windows form reports steps to its data-entry server
 };
 
 struct Command {
@@ -62,6 +68,14 @@ struct Command {
 };
 
 Command read_command() {
+#if QUR_WINDOWS_VARIANT
+  Command c;
+  std::string third;
+  c.end_of_input = !qur::read_command(c.word, c.argument, third);
+  c.word = UpperStr(c.word);
+  c.number = StrToLong(c.argument);
+  return c;
+#else
   ConsoleWrite(">");
   ConsoleFlush();
   Command c;
@@ -74,6 +88,7 @@ Command read_command() {
   c.argument = ExtractWord(2, line);
   c.number = StrToLong(c.argument);
   return c;
+#endif
 }
 
 void free_table(data_table& table) { data_table_free(table); }
@@ -132,9 +147,9 @@ void use_process(Simulator& sim, std::int32_t k) {
   sim.current_state = root;
 }
 
-void take_transition(Simulator& sim, std::int32_t k) {
+transition take_transition(Simulator& sim, std::int32_t k) {
   transition t = transition_with_index(state_transitions(sim.current_state), k);
-  if (t == nullptr) return;
+  if (t == nullptr) return nullptr;
   free_table(sim.display_data);
   state target = transition_target(t);
   simulate_state(target, sim.display_data);
@@ -142,6 +157,7 @@ void take_transition(Simulator& sim, std::int32_t k) {
   sim.shown_data = copy_table(state_data(target) != nullptr ? state_data(target) : sim.display_data);
   show_state(target);
   sim.current_state = target;
+  return t;
 }
 
 std::string read_file(const std::string& name) {
@@ -237,7 +253,13 @@ bool run_command(Simulator& sim, const Command& c) {
   } else if (w == "QUIT") {
     return false;
   } else if (StrToLong(w) > 0 && sim.current_state != nullptr) {
-    take_transition(sim, StrToLong(w));
+    [[maybe_unused]] state source = sim.current_state;
+    [[maybe_unused]] transition t = take_transition(sim, StrToLong(w));
+#if QUR_WINDOWS_VARIANT
+    if (t != nullptr && sim.dde_active)  // "source target gate"
+      dde_poke(IntToStr(std::abs(state_id(source))) + " " + IntToStr(std::abs(state_id(sim.current_state))) + " " +
+               gate_name(transition_gate(t)));
+#endif
   } else {
     unknown_command();
   }
@@ -246,10 +268,13 @@ bool run_command(Simulator& sim, const Command& c) {
 
 int Simulate(int argc, char** argv) {
   behaviour_Init();
+  Simulator sim;
+#if QUR_WINDOWS_VARIANT
+  sim.dde_active = dde_start();
+#endif
   Banner("Simulator");
   bexpr_store_init();
   if (argc != 2) UsageHalt("input_file.LOT");
-  Simulator sim;
   sim.input_name = argv[1];
   if (!parse_file(sim.input_name)) return ExitNormal;
   check_recursion();
@@ -259,6 +284,9 @@ int Simulate(int argc, char** argv) {
     if (c.end_of_input) break;  // as QUIT
     if (!run_command(sim, c)) break;
   }
+#if QUR_WINDOWS_VARIANT
+  dde_stop();
+#endif
   free_table(sim.display_data);
   free_table(sim.shown_data);
   return ExitNormal;
