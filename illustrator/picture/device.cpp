@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "illustrator/picture/bitmapgraphic.h"
 #include "illustrator/picture/kepinit.h"
 #include "illustrator/picture/picstream.h"
 #include "illustrator/picture/pictures.h"
@@ -315,6 +316,29 @@ bool TWinDevice::AttachSurface(TSurface* surface) {
   return true;
 }
 
+bool TWinDevice::AttachBitmap(TBitmapGraphic* bitmap) {
+  if (bitmap == nullptr) return false;
+  if (Attached()) Detach();
+  DC = bitmap->GetMemoryDC();
+  if (DC == nullptr) return false;
+  SetMapping(bitmap->FrameMapping.get());
+  Surface = bitmap;
+  bitmap_ = bitmap;
+  SurfaceKind = skBitmap;
+  ApplyAll();
+  return true;
+}
+
+void TWinDevice::DetachBitmap() {
+  if (SurfaceKind != skBitmap) return;
+  RestoreStockObjects();
+  bitmap_->ReleaseMemoryDC(DC);
+  DC = nullptr;
+  Surface = nullptr;
+  bitmap_ = nullptr;
+  SurfaceKind = skDetached;
+}
+
 void TWinDevice::DetachSurface() {
   if (SurfaceKind != skSurface) return;
   RestoreStockObjects();
@@ -327,6 +351,7 @@ void TWinDevice::DetachSurface() {
 
 void TWinDevice::Detach() {
   if (SurfaceKind == skSurface) DetachSurface();
+  if (SurfaceKind == skBitmap) DetachBitmap();
 }
 
 void TWinDevice::DrawLine(TGraphic* g) {
@@ -392,6 +417,52 @@ void TWinDevice::InvalidateText(TTextGraphic* text, bool erase) {
   TBoxObject b;
   text->CopyTo(&b);
   InvalidateBounds(&b, erase);
+}
+
+void TWinDevice::DrawBitmapGraphic(TBitmapFrame* frame) {
+  auto* bitmap = dynamic_cast<TBitmapGraphic*>(frame);
+  if (DC == nullptr || bitmap == nullptr) return;
+  static const Rop3 rops[] = {SRCCOPY, SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, DSTINVERT, DSan, NOTSRCERASE, DSxn};
+  DeviceContext* mem = CreateCompatibleDC(DC);
+  const TPen* pen = bitmap->Pen != nullptr ? bitmap->Pen : DefaultPen();
+  const TBrush* brush = bitmap->Brush != nullptr ? bitmap->Brush : DefaultBrush();
+  DC->SetTextColor(pen->Color->ColorRef);
+  DC->SetBkColor(brush->Color->ColorRef);
+  bitmap->MakeBitmapHandle(DC);
+  if (bitmap->BitmapHandle != 0) {
+    HGDIOBJ old = mem->SelectObject(bitmap->BitmapHandle);
+    int rows = static_cast<int>(std::abs(bitmap->PixelHeight));
+    Rop3 rop = pen->RasterOp <= 8 ? rops[pen->RasterOp] : SRCCOPY;
+    DC->StretchBlt(bitmap->P1->X, bitmap->P1->Y, Mapping->XSign() * bitmap->Width(),
+                   Mapping->YSign() * bitmap->Height(), mem, 0, 0, bitmap->PixelWidth, rows, rop);
+    mem->SelectObject(old);
+  }
+  DeleteDC(mem);
+  bitmap->DeleteBitmapHandle();
+}
+
+void TWinDevice::GetClipBounds(TBoxObject* box) {
+  if (DC == nullptr || box == nullptr) return;
+  WinRect r;
+  DC->GetClipBox(r);
+  box->TBoxObject::SetBounds(r.left, r.top, r.right, r.bottom);
+}
+
+void TWinDevice::ClipToBounds(TBoxObject* box) {
+  if (DC == nullptr) return;
+  HGDIOBJ region = 0;
+  if (box != nullptr) {
+    TBoxObject b;
+    box->CopyTo(&b);
+    TGPoint p1, p2;
+    Mapping->WorldToDevice(b.P1.get(), &p1);
+    Mapping->WorldToDevice(b.P2.get(), &p2);
+    region = CreateRectRgn(p1.X, p1.Y, p2.X, p2.Y);
+  } else {
+    region = CreateRectRgn(0, 0, DC->GetDeviceCaps(HORZRES), DC->GetDeviceCaps(VERTRES));
+  }
+  DC->SelectClipRgn(region);
+  DeleteObject(region);
 }
 
 void TWinDevice::InvalidateBounds(TBoxObject* box, bool erase) {

@@ -18,6 +18,8 @@ namespace qur {
 
 class TPicture;
 class TTextGraphic;
+class TBitmapFrame;
+class TBitmapGraphic;
 
 // Anything a device can draw on: it lends a context and takes it back.
 class TSurface {
@@ -82,6 +84,9 @@ class TDevice : public TObject {
   virtual void DrawTextGraphic(TTextGraphic*) {}
   virtual void MeasureText(TTextGraphic*) {}
   virtual void InvalidateText(TTextGraphic*, bool) {}
+  virtual void DrawBitmapGraphic(TBitmapFrame*) {}
+  virtual void GetClipBounds(TBoxObject*) {}
+  virtual void ClipToBounds(TBoxObject*) {}
 
  protected:
   void AssignColours();  // the colours of ResetColours, not applied
@@ -112,7 +117,9 @@ class TWinDevice : public TDevice {
   void ApplyPalette() override;
   void Detach() override;
 
+  virtual bool AttachBitmap(TBitmapGraphic* bitmap);
   virtual bool AttachSurface(TSurface* surface);
+  virtual void DetachBitmap();
   virtual void DetachSurface();
   virtual void ApplyAll();
   virtual void RestoreStockObjects();
@@ -126,9 +133,14 @@ class TWinDevice : public TDevice {
   void DrawTextGraphic(TTextGraphic* text) override;
   void MeasureText(TTextGraphic* text) override;
   void InvalidateText(TTextGraphic* text, bool erase) override;
+  void DrawBitmapGraphic(TBitmapFrame* frame) override;
+  void GetClipBounds(TBoxObject* box) override;
+  // The box's bounds (its CopyTo), or the whole surface for nil, become the clip region.
+  void ClipToBounds(TBoxObject* box) override;
   void InvalidateBounds(TBoxObject* box, bool erase) override;
 
  private:
+  TBitmapGraphic* bitmap_ = nullptr;  // the surface while attached to a bitmap graphic
   // Selects the object; deletes the one it replaces unless that was a stock object.
   void Select(HGDIOBJ object, std::uint8_t& stock_flag, bool now_stock);
 };

@@ -2,6 +2,7 @@
 #include "illustrator/picture/picture.h"
 
 #include "illustrator/objects/tstream.h"
+#include "illustrator/picture/bitmapgraphic.h"
 #include "illustrator/picture/colours.h"
 #include "illustrator/picture/device.h"
 #include "illustrator/picture/geometry.h"
@@ -48,6 +49,8 @@ void RegisterKepTypes() {
   RegisterType<THandlePicture>(idHandlePicture);
   RegisterType<TRegionPicture>(idRegionPicture);
   RegisterType<TMapping>(idMapping);
+  RegisterType<TBitmapGraphic>(idBitmapGraphic);
+  RegisterType<TBitmapFrame>(idBitmapFrame);
   RegisterType<TReferencePicture>(idReferencePicture);
   RegisterType<TPaletteIndexColor>(idPaletteIndexColor);
   RegisterType<TSysColor>(idSysColor);
