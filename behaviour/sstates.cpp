@@ -78,6 +78,9 @@ struct State {
   action_record* action_sentinel = nullptr;
   std::int32_t action_counter = 0;
   std::uint32_t last_serial = 0;
+  // Nodes get increasing serials, so a behaviour newer than every indexed one has no state yet:
+  // the search for it is skipped (a state of a node just made is the common case).
+  std::uint32_t newest_indexed_behaviour = 0;
   Index<state_record> state_index;
   Index<action_record> action_index;
   std::vector<state> by_id;  // numbered states by their id
@@ -148,6 +151,7 @@ void state_space_create() {
   g.action_counter = 0;
   g.state_index.Clear();
   g.action_index.Clear();
+  g.newest_indexed_behaviour = 0;
   g.by_id.clear();
 }
 
@@ -189,12 +193,13 @@ state state_new(bexpr behaviour, std::int16_t data_size, data_table data) {
   if (!NeverFoundAgain(behaviour)) {
     g.state_index.Insert(StateHash(behaviour, data_size, s->data), reinterpret_cast<std::uintptr_t>(behaviour),
                          data_size, s);
+    if (behaviour->serial > g.newest_indexed_behaviour) g.newest_indexed_behaviour = behaviour->serial;
   }
   return s;
 }
 
 state state_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data) {
-  if (!NeverFoundAgain(behaviour)) {
+  if (!NeverFoundAgain(behaviour) && behaviour->serial <= g.newest_indexed_behaviour) {
     state s = g.state_index.Find(StateHash(behaviour, data_size, data), reinterpret_cast<std::uintptr_t>(behaviour),
                                  data_size, data_size == 0 && data == nullptr,
                                  [&](state r) { return data_table_equal(r->data, data); });
