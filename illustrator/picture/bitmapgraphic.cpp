@@ -121,6 +121,16 @@ void TBitmapFrame::Draw(TDevice* device) {
   device->DrawBitmapGraphic(this);
 }
 
+void TBitmapFrame::RenderInto(TDevice* device, int option, TBitmapFrame* target) {
+  if (target == nullptr) return;
+  auto* self = dynamic_cast<TBitmapGraphic*>(this);
+  auto* copy = dynamic_cast<TBitmapGraphic*>(target);
+  if (option == IsColour && self != nullptr && copy != nullptr)
+    CopyBitmap(self, copy);
+  else
+    TGraphic::RenderInto(device, IsColour, target);
+}
+
 void TBitmapFrame::SetFrameMapping(const TMapping* mapping) {
   if (mapping != nullptr) FrameMapping.reset(const_cast<TMapping*>(mapping)->Clone());
 }

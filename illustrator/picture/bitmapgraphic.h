@@ -41,6 +41,8 @@ class TBitmapFrame : public TGraphic, public TSurface {
   void SetBrush(const TBrush* brush) override;
   void AddShapeTo(TPicture* picture) override;
   void Draw(TDevice* device) override;
+  // A target of the same colour kind becomes a copy of this image; another is drawn into.
+  void RenderInto(TDevice* device, int option, TBitmapFrame* target) override;
   virtual void SetFrameMapping(const TMapping* mapping);
   virtual void SetCropBox(const TBoxObject* box);
   virtual void UpdatePixelSize();

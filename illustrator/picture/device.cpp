@@ -37,6 +37,8 @@ std::unique_ptr<T> LoadTool(TStream& s) {
 
 TSurface::~TSurface() = default;
 void TSurface::InvalidateRect(const WinRect&, bool) {}
+void TSurface::InvalidateRegion(HGDIOBJ, bool) {}
+void TSurface::ScrollWindow(int, int) {}
 
 FaceInfo FaceOf(int face) {
   constexpr int FF_ROMAN = 0x10, FF_SWISS = 0x20, FF_MODERN = 0x30, FF_SCRIPT = 0x40;
@@ -463,6 +465,110 @@ void TWinDevice::ClipToBounds(TBoxObject* box) {
   }
   DC->SelectClipRgn(region);
   DeleteObject(region);
+}
+
+void TWinDevice::DrawGrid() {
+  if (DC == nullptr) return;
+  TBoxObject area;
+  Mapping->WorldBox->CopyTo(&area);
+  if (ClipBox != nullptr && !area.Intersect(ClipBox.get(), &area)) return;
+  int gx = Mapping->Grid->X, gy = Mapping->Grid->Y;
+  if (gx <= 2 || gy <= 2) return;
+  int rop = DC->SetROP2(R2_NOTXORPEN);
+  Mapping->SnapToGrid(area.P1.get());
+  Mapping->SnapToGrid(area.P2.get());
+  area.Normalize();
+  for (int y = area.Top(); y <= area.Bottom() + gy; y += gy)
+    for (int x = area.Left(); x <= area.Right() + gx; x += gx) DC->SetPixel(x, y, 0);
+  DC->SetROP2(rop);
+}
+
+HGDIOBJ TWinDevice::DeviceRegion(TPicture* parts) {
+  HGDIOBJ all = CreateRectRgn(0, 0, 0, 0);
+  for (int i = 0; i < parts->ItemCount(); ++i) {
+    TGraphic* part = parts->At(i);
+    TGPoint a, b;
+    Mapping->WorldToDevice(part->P1.get(), &a);
+    Mapping->WorldToDevice(part->P2.get(), &b);
+    part->TBoxObject::SetBounds(a.X, a.Y, b.X, b.Y);
+    HGDIOBJ r = part->GetRegion();
+    CombineRgn(all, all, r, RGN_OR);
+    DeleteObject(r);
+  }
+  return all;
+}
+
+void TWinDevice::ClipToShape(TGraphic* graphic) {
+  if (DC == nullptr) return;
+  if (graphic == nullptr) return ClipToBounds(nullptr);
+  TRegionPicture parts;
+  graphic->AddShapeTo(&parts);
+  HGDIOBJ region = DeviceRegion(&parts);
+  DC->SelectClipRgn(region);
+  DeleteObject(region);
+}
+
+void TWinDevice::ExcludeShape(TGraphic* graphic) {
+  if (DC == nullptr || graphic == nullptr) return;
+  TRegionPicture parts;
+  graphic->AddShapeTo(&parts);
+  for (int i = 0; i < parts.ItemCount(); ++i) {
+    TGraphic* p = parts.At(i);
+    DC->ExcludeClipRect(p->Left(), p->Top(), p->Right(), p->Bottom());
+  }
+}
+
+void TWinDevice::ExcludeBounds(TGraphic* graphic) {
+  if (DC == nullptr || graphic == nullptr) return;
+  TBoxObject b;
+  graphic->CopyTo(&b);
+  DC->ExcludeClipRect(b.Left(), b.Top(), b.Right(), b.Bottom());
+}
+
+void TWinDevice::ScrollTo(const TGPoint* point, TSurface* window, TBoxObject* result) {
+  if (point == nullptr || window == nullptr) return;
+  TGPoint old(Mapping->ViewBox->Left(), Mapping->ViewBox->Top());
+  Mapping->MoveViewTo(point);
+  TGPoint offset;
+  Mapping->WorldToDevice(&old, &offset);
+  window->ScrollWindow(offset.X, offset.Y);
+  if (result != nullptr) result->TBoxObject::Assign(Mapping->ViewBox.get());
+}
+
+void TWinDevice::InvertBounds(TBoxObject* box) {
+  if (DC == nullptr || box == nullptr) return;
+  TBoxObject b(box->P1->X, box->P1->Y, box->P2->X, box->P2->Y);
+  b.Normalize();
+  DC->InvertRect({b.P1->X, b.P1->Y, b.P2->X, b.P2->Y});
+}
+
+void TWinDevice::InvalidateRegion(TPicture* picture) {
+  if (picture == nullptr || !Attached()) return;
+  TRegionPicture parts;
+  picture->AddShapeTo(&parts);
+  HGDIOBJ region = DeviceRegion(&parts);
+  Surface->InvalidateRegion(region, true);
+  DeleteObject(region);
+}
+
+void TWinDevice::AnimateColours(TColorPalette* palette) {
+  if (PaletteHandle == 0 || palette == nullptr) return;
+  std::vector<PaletteEntry> entries;
+  std::vector<std::uint8_t> bytes = palette->PaletteEntries();
+  for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) entries.push_back({bytes[i], bytes[i + 1], bytes[i + 2], 0});
+  AnimatePalette(PaletteHandle, 0, entries);
+}
+
+void TWinDevice::CopyAreaToBitmap(TBoxObject* box, TBitmapGraphic* bitmap) {
+  if (box == nullptr || bitmap == nullptr || DC == nullptr) return;
+  bitmap->TBoxObject::SetBounds(0, 0, box->Width(), box->Height());
+  bitmap->IsColour = 1;
+  bitmap->SetFrameMapping(Mapping.get());
+  bitmap->UpdatePixelSize();
+  DeviceContext* mem = bitmap->GetMemoryDC();
+  mem->StretchBlt(0, 0, bitmap->PixelWidth, bitmap->PixelHeight, DC, box->Left(), box->Top(), box->Width(),
+                  box->Height(), SRCCOPY);
+  bitmap->ReleaseMemoryDC(mem);
 }
 
 void TWinDevice::InvalidateBounds(TBoxObject* box, bool erase) {

@@ -27,7 +27,10 @@ class TSurface {
   virtual ~TSurface();
   virtual DeviceContext* GetContext() = 0;  // nil when none can be had
   virtual void ReleaseContext(DeviceContext* dc) = 0;
-  virtual void InvalidateRect(const WinRect& rect, bool erase);  // device pixels; nothing by default
+  // Device pixels; a surface without a window does nothing.
+  virtual void InvalidateRect(const WinRect& rect, bool erase);
+  virtual void InvalidateRegion(HGDIOBJ region, bool erase);
+  virtual void ScrollWindow(int dx, int dy);
 };
 
 // A new drawing brush for the brush on the context (the caller deletes it), or 0.
@@ -87,6 +90,15 @@ class TDevice : public TObject {
   virtual void DrawBitmapGraphic(TBitmapFrame*) {}
   virtual void GetClipBounds(TBoxObject*) {}
   virtual void ClipToBounds(TBoxObject*) {}
+  virtual void DrawGrid() {}
+  virtual void ClipToShape(TGraphic*) {}
+  virtual void ExcludeShape(TGraphic*) {}
+  virtual void ExcludeBounds(TGraphic*) {}
+  virtual void ScrollTo(const TGPoint*, TSurface*, TBoxObject*) {}
+  virtual void InvertBounds(TBoxObject*) {}
+  virtual void InvalidateRegion(TPicture*) {}
+  virtual void AnimateColours(TColorPalette*) {}
+  virtual void CopyAreaToBitmap(TBoxObject*, TBitmapGraphic*) {}
 
  protected:
   void AssignColours();  // the colours of ResetColours, not applied
@@ -137,9 +149,22 @@ class TWinDevice : public TDevice {
   void GetClipBounds(TBoxObject* box) override;
   // The box's bounds (its CopyTo), or the whole surface for nil, become the clip region.
   void ClipToBounds(TBoxObject* box) override;
+  void DrawGrid() override;  // the mapping's snapping grid as dots
+  void ClipToShape(TGraphic* graphic) override;
+  void ExcludeShape(TGraphic* graphic) override;
+  void ExcludeBounds(TGraphic* graphic) override;
+  // Moves the view's first corner to the point (kept inside the world) and scrolls the window's
+  // contents by as much; the box receives the new view.
+  void ScrollTo(const TGPoint* point, TSurface* window, TBoxObject* result) override;
+  void InvertBounds(TBoxObject* box) override;
+  void InvalidateRegion(TPicture* picture) override;
+  void AnimateColours(TColorPalette* palette) override;
+  void CopyAreaToBitmap(TBoxObject* box, TBitmapGraphic* bitmap) override;
   void InvalidateBounds(TBoxObject* box, bool erase) override;
 
  private:
+  // The union of the regions of the picture's items, each with its corners in device pixels.
+  HGDIOBJ DeviceRegion(TPicture* parts);
   TBitmapGraphic* bitmap_ = nullptr;  // the surface while attached to a bitmap graphic
   // Selects the object; deletes the one it replaces unless that was a stock object.
   void Select(HGDIOBJ object, std::uint8_t& stock_flag, bool now_stock);

@@ -1,6 +1,7 @@
 // illustrator/picture/graphic.cpp
 #include "illustrator/picture/graphic.h"
 
+#include "illustrator/picture/bitmapgraphic.h"
 #include "illustrator/picture/device.h"
 #include "illustrator/picture/kepinit.h"
 #include "illustrator/picture/picstream.h"
@@ -169,6 +170,23 @@ void TGraphic::InvalidateNoErase(TDevice* device) {
   TBoxObject b;
   CopyTo(&b);
   device->InvalidateBounds(&b, false);
+}
+
+void TGraphic::RenderInto(TDevice* device, int option, TBitmapFrame* frame) {
+  if (device == nullptr || frame == nullptr) return;
+  TBoxObject b;
+  CopyTo(&b);
+  frame->SetFrameMapping(device->Mapping.get());
+  frame->FrameMapping->MoveViewTo(b.P1.get());
+  frame->FrameMapping->Update();
+  frame->IsColour = static_cast<std::uint8_t>(option);
+  frame->SetCorners(b.P1.get(), b.P2.get());
+  std::unique_ptr<TWinDevice> copy(new TWinDevice());
+  CopyDevice(device, copy.get());
+  if (auto* bitmap = dynamic_cast<TBitmapGraphic*>(frame); bitmap != nullptr && copy->AttachBitmap(bitmap)) {
+    Draw(copy.get());
+    copy->DetachBitmap();
+  }
 }
 
 std::string TGraphic::GetText(int) { return {}; }

@@ -18,6 +18,7 @@ namespace qur {
 class TDevice;
 class TPicture;
 class THandlePicture;
+class TBitmapFrame;
 
 class TGraphic : public TBoxObject {
  public:
@@ -57,6 +58,8 @@ class TGraphic : public TBoxObject {
   virtual void DrawWithCurrentTools(TDevice* device);
   virtual void Draw(TDevice* device);
   virtual void InvalidateNoErase(TDevice* device);
+  // Draws itself into the frame through a copy of the device, at the device's mapping.
+  virtual void RenderInto(TDevice* device, int option, TBitmapFrame* frame);
   virtual std::string GetText(int size);  // at most size characters
   virtual int GetTextLength();
   virtual void ShowHandles(TDevice* device);

@@ -1,6 +1,7 @@
 // illustrator/raster/gdiobj.cpp
 #include "illustrator/raster/gdiobj.h"
 
+#include <algorithm>
 #include <map>
 
 namespace qur {
@@ -136,6 +137,13 @@ HGDIOBJ CreatePalette(const std::vector<PaletteEntry>& entries) {
   auto o = Make(OBJ_PAL);
   o->palette = entries;
   return Add(std::move(o));
+}
+
+bool AnimatePalette(HGDIOBJ palette, int start, const std::vector<PaletteEntry>& entries) {
+  GdiObject* p = FindObject(palette, OBJ_PAL);
+  if (p == nullptr || p->stock || start < 0 || start + entries.size() > p->palette.size()) return false;
+  std::copy(entries.begin(), entries.end(), p->palette.begin() + start);
+  return true;
 }
 
 HGDIOBJ GetStockObject(StockObject which) { return which >= 0 && which < StockCount ? g.stock[which] : 0; }

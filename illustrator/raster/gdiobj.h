@@ -118,6 +118,8 @@ HGDIOBJ CreateBitmap(int width, int height, bool mono);
 HGDIOBJ CreateBitmapFromBits(int width, int height, const std::uint8_t* bits);
 HGDIOBJ CreateRegion(Region region);
 HGDIOBJ CreatePalette(const std::vector<PaletteEntry>& entries);
+// Replaces entries of a palette from the start index on; false when they do not all fit.
+bool AnimatePalette(HGDIOBJ palette, int start, const std::vector<PaletteEntry>& entries);
 HGDIOBJ GetStockObject(StockObject which);
 // False for a stock object, an object selected into a context, or no object.
 bool DeleteObject(HGDIOBJ object);
