@@ -443,6 +443,16 @@ void TWinDevice::DrawBitmapGraphic(TBitmapFrame* frame) {
   bitmap->DeleteBitmapHandle();
 }
 
+void TWinDevice::DrawIconGraphic(TIconGraphic* icon) {
+  if (DC == nullptr || icon == nullptr || icon->IconName.Empty()) return;
+  const ResourceName& n = icon->IconName;
+  HGDIOBJ shape = n.is_id ? LoadIcon(false, n.id) : LoadIcon(false, n.name);
+  if (shape == 0) shape = n.is_id ? LoadIcon(true, n.id) : LoadIcon(true, n.name);
+  if (shape == 0) return;
+  DrawIcon(DC, icon->P1->X, icon->P1->Y, shape);
+  DeleteObject(shape);
+}
+
 void TWinDevice::GetClipBounds(TBoxObject* box) {
   if (DC == nullptr || box == nullptr) return;
   WinRect r;

@@ -20,6 +20,7 @@ class TPicture;
 class TTextGraphic;
 class TBitmapFrame;
 class TBitmapGraphic;
+class TIconGraphic;
 
 // Anything a device can draw on: it lends a context and takes it back.
 class TSurface {
@@ -88,6 +89,7 @@ class TDevice : public TObject {
   virtual void MeasureText(TTextGraphic*) {}
   virtual void InvalidateText(TTextGraphic*, bool) {}
   virtual void DrawBitmapGraphic(TBitmapFrame*) {}
+  virtual void DrawIconGraphic(TIconGraphic*) {}
   virtual void GetClipBounds(TBoxObject*) {}
   virtual void ClipToBounds(TBoxObject*) {}
   virtual void DrawGrid() {}
@@ -146,6 +148,8 @@ class TWinDevice : public TDevice {
   void MeasureText(TTextGraphic* text) override;
   void InvalidateText(TTextGraphic* text, bool erase) override;
   void DrawBitmapGraphic(TBitmapFrame* frame) override;
+  // From the program's icons, or failing that the system's; nothing without a name.
+  void DrawIconGraphic(TIconGraphic* icon) override;
   void GetClipBounds(TBoxObject* box) override;
   // The box's bounds (its CopyTo), or the whole surface for nil, become the clip region.
   void ClipToBounds(TBoxObject* box) override;

@@ -47,6 +47,7 @@ void RegisterKepTypes() {
   RegisterType<TPicture>(idPicture);
   RegisterType<TTextPicture>(idTextPicture);
   RegisterType<THandlePicture>(idHandlePicture);
+  RegisterType<TIconGraphic>(idIconGraphic);
   RegisterType<TRegionPicture>(idRegionPicture);
   RegisterType<TMapping>(idMapping);
   RegisterType<TBitmapGraphic>(idBitmapGraphic);

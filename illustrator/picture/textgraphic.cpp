@@ -135,6 +135,48 @@ void TTextGraphic::SetExtent(const TGPoint* size) {
   P2->SetXY(P1->X + size->X, P1->Y + size->Y);
 }
 
+// TIconGraphic
+TIconGraphic::TIconGraphic() : TGraphic(0, 0, IconSize().X, IconSize().Y) {}
+
+TIconGraphic::TIconGraphic(int x, int y, const ResourceName& name)
+    : TGraphic(x, y, x + IconSize().X, y + IconSize().Y), IconName(name) {}
+
+TIconGraphic::TIconGraphic(TStream& s) : TGraphic(s) {
+  IconName.is_id = s.ReadU8() == 1;
+  if (IconName.is_id)
+    IconName.id = s.ReadU16();
+  else
+    IconName.name = s.ReadStr();
+}
+
+TIconGraphic* TIconGraphic::Clone() const {
+  auto* c = new TIconGraphic();
+  c->Assign(this);
+  c->SetIconName(IconName);
+  return c;
+}
+
+void TIconGraphic::SetP1(const TGPoint* point) {
+  if (point != nullptr) MoveTopLeftTo(point);
+}
+
+// No name is stored as the id 0.
+void TIconGraphic::Store(TStream& s) {
+  StoreGraphicPart(s);
+  bool by_id = IconName.is_id || IconName.name.empty();
+  s.WriteU8(by_id ? 1 : 0);
+  if (by_id)
+    s.WriteU16(IconName.id);
+  else
+    s.WriteStr(IconName.name);
+}
+
+void TIconGraphic::Draw(TDevice* device) {
+  if (device != nullptr) device->DrawIconGraphic(this);
+}
+
+void TIconGraphic::SetIconName(const ResourceName& name) { IconName = name; }
+
 // TTextPicture
 TTextPicture::TTextPicture(TStream& s) {
   TGraphic loaded(s);

@@ -41,6 +41,24 @@ class TTextGraphic : public TGraphic {
   virtual void SetExtent(const TGPoint* size);
 };
 
+// An icon drawn at its first corner in the system icon size; its box keeps that size.
+class TIconGraphic : public TGraphic {
+ public:
+  ResourceName IconName;  // a numeric id or a name; empty for none
+
+  TIconGraphic();
+  TIconGraphic(int x, int y, const ResourceName& name);
+  explicit TIconGraphic(TStream& s);
+
+  TIconGraphic* Clone() const override;
+  void Scale(int, int) override {}
+  void SetP1(const TGPoint* point) override;  // moves the icon
+  void SetP2(const TGPoint*) override {}
+  void Store(TStream& s) override;
+  void Draw(TDevice* device) override;
+  virtual void SetIconName(const ResourceName& name);
+};
+
 class TTextPicture : public TPicture {
  public:
   TTextPicture() = default;

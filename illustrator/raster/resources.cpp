@@ -38,6 +38,39 @@ HGDIOBJ Make(const Pattern& p) {
 
 }  // namespace
 
+HGDIOBJ LoadIcon(bool system, std::uint16_t id) {
+  if (!system || id != IDI_APPLICATION) return 0;
+  HGDIOBJ icon = CreateBitmap(32, 32, false);
+  Canvas& c = *FindObject(icon)->bitmap;
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) {
+      bool frame = x == 2 || x == 29 || y == 4 || y == 27;
+      bool title = y > 4 && y < 10 && x > 2 && x < 29;
+      bool inside = x > 2 && x < 29 && y > 4 && y < 27;
+      c.Set(x, y, frame ? kBlack : title ? RGB(0, 0, 128) : inside ? kWhite : RGB(0, 128, 128));
+    }
+  return icon;
+}
+
+HGDIOBJ LoadIcon(bool, std::string_view) { return 0; }
+
+bool DrawIcon(DeviceContext* dc, int x, int y, HGDIOBJ icon) {
+  GdiObject* o = FindObject(icon, OBJ_BITMAP);
+  if (dc == nullptr || o == nullptr) return false;
+  DeviceContext* mem = CreateCompatibleDC(dc);
+  HGDIOBJ old = mem->SelectObject(icon);
+  WinPoint p[2] = {{static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)}, {}};
+  dc->LPtoDP(p, 1);
+  p[1] = {static_cast<std::int16_t>(p[0].x + o->bitmap->Width()),
+          static_cast<std::int16_t>(p[0].y + o->bitmap->Height())};
+  dc->DPtoLP(p, 2);
+  dc->StretchBlt(p[0].x, p[0].y, p[1].x - p[0].x, p[1].y - p[0].y, mem, 0, 0, o->bitmap->Width(), o->bitmap->Height(),
+                 SRCCOPY);
+  mem->SelectObject(old);
+  DeleteDC(mem);
+  return true;
+}
+
 HGDIOBJ LoadBitmap(std::string_view name) {
   for (const Pattern& p : Patterns)
     if (name == p.name) return Make(p);

@@ -5,6 +5,7 @@
 
 #include "illustrator/picture/device.h"
 #include "illustrator/picture/kepinit.h"
+#include "illustrator/raster/resources.h"
 #include "tests/illustrator/picture/picture_fixture.h"
 
 namespace qur {
@@ -186,6 +187,53 @@ TEST_F(textgraphic, DrawnTextMatchesItsComputedExtent) {
       EXPECT_TRUE(x >= a.X && x < b.X + 1 && y >= a.Y && y < b.Y + 1) << x << "," << y;
     }
   EXPECT_GT(ink, 30);
+}
+
+TEST_F(textgraphic, IconsKeepTheirSizeAndStoreIdOrName) {
+  TIconGraphic by_id(10, 20, {true, IDI_APPLICATION, ""});
+  EXPECT_EQ(by_id.Width(), 32);
+  std::vector<std::uint8_t> bytes = RecordOf(&by_id);
+  ASSERT_EQ(bytes.size(), 29u + 3);
+  EXPECT_EQ(bytes[29], 1);
+  EXPECT_EQ(bytes[30] | bytes[31] << 8, IDI_APPLICATION);
+  TIconGraphic by_name(0, 0, {false, 0, "finger"});
+  std::vector<std::uint8_t> named = RecordOf(&by_name);
+  EXPECT_EQ(named[29], 0);
+  std::unique_ptr<TIconGraphic> back = ReadBack<TIconGraphic>(named);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->IconName.name, "finger");
+  by_id.Scale(200, 200);
+  TGPoint far(500, 500);
+  by_id.SetP2(&far);
+  EXPECT_EQ(by_id.Right(), 42);
+  TGPoint to(0, 0);
+  by_id.SetP1(&to);
+  EXPECT_EQ(by_id.Left(), 0);
+  EXPECT_EQ(by_id.Bottom(), 32);
+
+  class Surface : public TSurface {
+   public:
+    Canvas canvas{80, 40, false};
+    DeviceContext* GetContext() override { return CreateCanvasDC(&canvas); }
+    void ReleaseContext(DeviceContext* dc) override { DeleteDC(dc); }
+  };
+  Surface s;
+  TWinDevice d;
+  ASSERT_TRUE(d.AttachSurface(&s));
+  TIconGraphic app(40, 2, {true, IDI_APPLICATION, ""});
+  app.Draw(&d);
+  by_name.Draw(&d);  // no such icon: nothing
+  TIconGraphic nameless;
+  nameless.Draw(&d);
+  d.Detach();
+  int changed = 0;
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 80; ++x)
+      if (s.canvas.Get(x, y) != kWhite) {
+        ++changed;
+        EXPECT_TRUE(x >= 40 && x < 72 && y >= 2 && y < 34) << x << "," << y;
+      }
+  EXPECT_GT(changed, 100);
 }
 
 }  // namespace
