@@ -1,7 +1,9 @@
 // lts/bdefine.cpp
 #include "lts/bdefine.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "foundation/console.h"
@@ -22,35 +24,66 @@ struct State {
 };
 State g;
 
+// A state's arc counts are 16-bit. A legal input reaches the limit only when states are merged,
+// so the message names the limit, not this module.
+[[noreturn]] void MaximumArcsHalt(const char* direction, const LtsNode* node) {
+  ConsoleLine(std::string("Error: maximum ") + IntToStr(INT16_MAX) + " " + direction + " of state " + IntToStr(node->Id) +
+              " exceeded");
+  HaltProgram(0);
+}
+
 [[noreturn]] void MaximumNodeHalt() {
   ConsoleLine("Error: maximum node " + IntToStr(MaxNodeCount) + " exceeded");
   HaltProgram(0);
 }
 
-// Sorted insertion: labels stay ascending; among equal labels the new arc goes in front of the
-// arcs that bear its label, unless the head bears it: then directly behind the head.
-template <LtsArc* LtsArc::*next>
-void LinkSorted(LtsArc*& head, LtsArc* arc) {
-  arc->*next = nullptr;
-  if (head == nullptr) {
-    head = arc;
-  } else if (arc->Label < head->Label) {
-    arc->*next = head;
-    head = arc;
-  } else {
-    LtsArc* p = head;
-    while (p->*next != nullptr && (p->*next)->Label < arc->Label) p = p->*next;
-    arc->*next = p->*next;
-    p->*next = arc;
-  }
+std::vector<ArcGroup>::iterator GroupAtOrAfter(std::vector<ArcGroup>& groups, std::int16_t label) {
+  return std::lower_bound(groups.begin(), groups.end(), label,
+                          [](const ArcGroup& group, std::int16_t l) { return group.Label < l; });
 }
 
-template <LtsArc* LtsArc::*next>
-void UnlinkFrom(LtsArc*& head, LtsArc* arc) {
-  LtsArc** link = &head;
-  while (*link != nullptr && *link != arc) link = &((*link)->*next);
-  bdefine_Check(*link == nullptr, "Arc not in list in UnlinkArc");
-  *link = arc->*next;
+template <LtsArc* LtsArc::*next, LtsArc* LtsArc::*prev>
+void LinkAfter(LtsArc*& head, LtsArc* p, LtsArc* arc) {
+  arc->*prev = p;
+  arc->*next = p == nullptr ? head : p->*next;
+  if (arc->*next != nullptr) (arc->*next)->*prev = arc;
+  (p == nullptr ? head : p->*next) = arc;
+}
+
+// Sorted insertion: labels stay ascending; among equal labels the new arc goes in front of the
+// arcs that bear its label, unless the head bears it: then directly behind the head. The groups
+// give the place at once, so arcs that come in order cost the same whatever the list's length.
+template <LtsArc* LtsArc::*next, LtsArc* LtsArc::*prev>
+void LinkSorted(LtsArc*& head, std::vector<ArcGroup>& groups, LtsArc* arc) {
+  const std::int16_t label = arc->Label;
+  auto group = GroupAtOrAfter(groups, label);
+  const bool has_group = group != groups.end() && group->Label == label;
+  if (group == groups.begin() && has_group) {  // the head bears the label
+    LinkAfter<next, prev>(head, head, arc);
+    if (group->Last == head) group->Last = arc;
+    return;
+  }
+  LinkAfter<next, prev>(head, group == groups.begin() ? nullptr : std::prev(group)->Last, arc);
+  if (!has_group) groups.insert(group, ArcGroup{label, arc});
+}
+
+template <LtsArc* LtsArc::*next, LtsArc* LtsArc::*prev>
+void UnlinkFrom(LtsArc*& head, std::vector<ArcGroup>& groups, LtsArc* arc) {
+  auto group = GroupAtOrAfter(groups, arc->Label);
+  bdefine_Check(group == groups.end() || group->Label != arc->Label ||
+                    (arc->*prev == nullptr ? head != arc : arc->*prev->*next != arc),
+                "Arc not in list in UnlinkArc");
+  LtsArc* before = arc->*prev;
+  (before == nullptr ? head : before->*next) = arc->*next;
+  if (arc->*next != nullptr) (arc->*next)->*prev = before;
+  if (group->Last == arc) {
+    if (before == nullptr || before->Label != arc->Label) {
+      groups.erase(group);  // it was the label's only arc
+    } else {
+      group->Last = before;
+    }
+  }
+  arc->*next = arc->*prev = nullptr;
 }
 
 }  // namespace
@@ -160,29 +193,29 @@ void RemoveNodeArcs(LtsGraph* graph, LtsNode* node) {
 
 // The counts are 16-bit: a node takes at most 32767 arcs each way, as in a file.
 void LinkOutArc(LtsArc* arc, LtsNode* node) {
-  bdefine_Check(node->OutCount == INT16_MAX, [&] { return "Too many out-arcs of node " + IntToStr(node->Id); });
+  if (node->OutCount == INT16_MAX) MaximumArcsHalt("out-arcs", node);
   arc->Source = node;
   ++node->OutCount;
-  LinkSorted<&LtsArc::NextOut>(node->OutArcs, arc);
-  node->AllOutInvisible = AllInvisible(node->OutArcs);
+  LinkSorted<&LtsArc::NextOut, &LtsArc::PrevOut>(node->OutArcs, node->OutGroups, arc);
+  node->AllOutInvisible = node->OutGroups.back().Label == 0;
 }
 
 void UnlinkOutArc(LtsArc* arc, LtsNode* node) {
-  UnlinkFrom<&LtsArc::NextOut>(node->OutArcs, arc);
+  UnlinkFrom<&LtsArc::NextOut, &LtsArc::PrevOut>(node->OutArcs, node->OutGroups, arc);
   --node->OutCount;
-  node->AllOutInvisible = AllInvisible(node->OutArcs);
+  node->AllOutInvisible = node->OutGroups.empty() || node->OutGroups.back().Label == 0;
 }
 
 void LinkInArc(LtsArc* arc, LtsNode* node) {
-  bdefine_Check(node->InCount == INT16_MAX, [&] { return "Too many in-arcs of node " + IntToStr(node->Id); });
+  if (node->InCount == INT16_MAX) MaximumArcsHalt("in-arcs", node);
   arc->Target = node;
   ++node->InCount;
-  LinkSorted<&LtsArc::NextIn>(node->InArcs, arc);
+  LinkSorted<&LtsArc::NextIn, &LtsArc::PrevIn>(node->InArcs, node->InGroups, arc);
 }
 
 void UnlinkInArc(LtsArc* arc) {
   LtsNode* node = arc->Target;
-  UnlinkFrom<&LtsArc::NextIn>(node->InArcs, arc);
+  UnlinkFrom<&LtsArc::NextIn, &LtsArc::PrevIn>(node->InArcs, node->InGroups, arc);
   --node->InCount;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/halt.h"
 #include "lts/baccset.h"
@@ -46,6 +47,13 @@ struct LtsGraph {
   qur::BlockHashTable* BlockHashTable = nullptr;
 };
 
+// The last arc of one label in an out- or in-list (the arcs of a label lie together, as the list is
+// sorted). The groups of a list, ascending, let an arc find its place without walking the list.
+struct ArcGroup {
+  std::int16_t Label = 0;
+  LtsArc* Last = nullptr;
+};
+
 struct LtsNode {
   std::int16_t Id = 0;
   AccSetList AccSets = nullptr;
@@ -64,6 +72,8 @@ struct LtsNode {
   LtsNode* NextInBlock = nullptr;
   bool InInverse = false;
   LtsNode* InverseNext = nullptr;
+  std::vector<ArcGroup> OutGroups;  // kept by LinkOutArc and UnlinkOutArc
+  std::vector<ArcGroup> InGroups;   // kept by LinkInArc and UnlinkInArc
 };
 
 struct LtsArc {
@@ -72,6 +82,8 @@ struct LtsArc {
   LtsArc* NextOut = nullptr;
   LtsNode* Source = nullptr;
   LtsArc* NextIn = nullptr;
+  LtsArc* PrevOut = nullptr;  // the list neighbours before, so that an arc leaves its lists at once
+  LtsArc* PrevIn = nullptr;
 };
 
 void bdefine_Init();

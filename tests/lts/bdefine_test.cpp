@@ -226,13 +226,13 @@ TEST_F(Bdefine, Halts) {
            InsertArc(graph, source, sink, 1);
          }
        },
-       "error in module bdefine: Too many in-arcs of node 0"},
+       "Error: maximum 32767 in-arcs of state 0 exceeded"},
       {"32768th out-arc",
        [] {
          LtsGraph* graph = MakeGraph({{1, 2, 1}});
          for (int i = 1; i <= INT16_MAX; ++i) InsertArc(graph, graph->RootNode, graph->LastNode, 1);
        },
-       "error in module bdefine: Too many out-arcs of node 1"},
+       "Error: maximum 32767 out-arcs of state 1 exceeded"},
       {"dispose nil node", [] { DisposeNode(nullptr); }, "error in module bdefine: Node pointer invalid in DisposeNode"},
       {"dispose nil arc", [] { DisposeArc(nullptr); }, "error in module bdefine: Arc pointer invalid in DisposeArc"},
       {"root of empty graph", [] { RootChangeRootNode(CreateLTS(), 1); },
