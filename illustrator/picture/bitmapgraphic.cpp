@@ -97,15 +97,9 @@ void TBitmapFrame::CopyTo(TBoxObject* box) {
   if (CropBox != nullptr) box->Intersect(CropBox.get(), box);
 }
 
-void TBitmapFrame::SetPen(const TPen* pen) {
-  if (OwnsPen()) delete Pen;
-  Pen = pen == nullptr || pen == DefaultPen() ? DefaultPen() : pen->Clone();
-}
+void TBitmapFrame::SetPen(const TPen* pen) { TakePen(pen); }
 
-void TBitmapFrame::SetBrush(const TBrush* brush) {
-  if (OwnsBrush()) delete Brush;
-  Brush = brush == nullptr || brush == DefaultBrush() ? DefaultBrush() : brush->Clone();
-}
+void TBitmapFrame::SetBrush(const TBrush* brush) { TakeBrush(brush); }
 
 void TBitmapFrame::AddShapeTo(TPicture* picture) {
   if (picture == nullptr) return;
@@ -223,26 +217,27 @@ void TBitmapGraphic::SetBrush(const TBrush* brush) {
   if (IsColour == 0) SetMonoColours();
 }
 
-void TBitmapGraphic::DrawWithCurrentTools(TDevice* device) {
+namespace {
+// With a crop box the device is clipped to it for the drawing, and its clip bounds come back after.
+template <class Drawing>
+void DrawCropped(TDevice* device, TBoxObject* crop, Drawing draw) {
   if (device == nullptr) return;
   TBoxObject saved;
-  if (CropBox != nullptr) {
+  if (crop != nullptr) {
     device->GetClipBounds(&saved);
-    device->ClipToBounds(CropBox.get());
+    device->ClipToBounds(crop);
   }
-  device->DrawBitmapGraphic(this);
-  if (CropBox != nullptr) device->ClipToBounds(&saved);
+  draw();
+  if (crop != nullptr) device->ClipToBounds(&saved);
+}
+}  // namespace
+
+void TBitmapGraphic::DrawWithCurrentTools(TDevice* device) {
+  DrawCropped(device, CropBox.get(), [&] { device->DrawBitmapGraphic(this); });
 }
 
 void TBitmapGraphic::Draw(TDevice* device) {
-  if (device == nullptr) return;
-  TBoxObject saved;
-  if (CropBox != nullptr) {
-    device->GetClipBounds(&saved);
-    device->ClipToBounds(CropBox.get());
-  }
-  TBitmapFrame::Draw(device);
-  if (CropBox != nullptr) device->ClipToBounds(&saved);
+  DrawCropped(device, CropBox.get(), [&] { TBitmapFrame::Draw(device); });
 }
 
 DeviceContext* TBitmapGraphic::GetMemoryDC() {

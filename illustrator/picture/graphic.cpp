@@ -39,6 +39,21 @@ void TGraphic::FreeOwnTools() {
   TextPen = DefaultTextPen();
 }
 
+void TGraphic::TakePen(const TPen* pen) {
+  if (OwnsPen()) delete Pen;
+  Pen = pen == nullptr || pen == DefaultPen() ? DefaultPen() : pen->Clone();
+}
+
+void TGraphic::TakeBrush(const TBrush* brush) {
+  if (OwnsBrush()) delete Brush;
+  Brush = brush == nullptr || brush == DefaultBrush() ? DefaultBrush() : brush->Clone();
+}
+
+void TGraphic::TakeTextPen(const TTextPen* text_pen) {
+  if (OwnsTextPen()) delete TextPen;
+  TextPen = text_pen == nullptr || text_pen == DefaultTextPen() ? DefaultTextPen() : text_pen->Clone();
+}
+
 bool TGraphic::OwnsPen() const { return Pen != nullptr && Pen != DefaultPen(); }
 bool TGraphic::OwnsBrush() const { return Brush != nullptr && Brush != DefaultBrush(); }
 bool TGraphic::OwnsTextPen() const { return TextPen != nullptr && TextPen != DefaultTextPen(); }

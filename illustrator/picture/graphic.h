@@ -80,6 +80,10 @@ class TGraphic : public TBoxObject {
   // Stores the part of the record every graphic shares: the corners, the id flag and the id.
   void StoreGraphicPart(TStream& s);
   void FreeOwnTools();
+  // Frees an own tool, then keeps a clone of the argument, or the shared default for nil or the default.
+  void TakePen(const TPen* pen);
+  void TakeBrush(const TBrush* brush);
+  void TakeTextPen(const TTextPen* text_pen);
 };
 
 }  // namespace qur

@@ -71,10 +71,7 @@ void TPicture::Store(TStream& s) {
   StoreItems(s);
 }
 
-void TPicture::SetTextPen(const TTextPen* text_pen) {
-  if (OwnsTextPen()) delete TextPen;
-  TextPen = text_pen == nullptr || text_pen == DefaultTextPen() ? DefaultTextPen() : text_pen->Clone();
-}
+void TPicture::SetTextPen(const TTextPen* text_pen) { TakeTextPen(text_pen); }
 
 void TPicture::AddShapeTo(TPicture* r) {
   if (r == nullptr) return;

@@ -56,15 +56,9 @@ void TShape::Store(TStream& s) {
   StoreTools(s, true);
 }
 
-void TShape::SetPen(const TPen* pen) {
-  if (OwnsPen()) delete Pen;
-  Pen = pen == nullptr || pen == DefaultPen() ? DefaultPen() : pen->Clone();
-}
+void TShape::SetPen(const TPen* pen) { TakePen(pen); }
 
-void TShape::SetBrush(const TBrush* brush) {
-  if (OwnsBrush()) delete Brush;
-  Brush = brush == nullptr || brush == DefaultBrush() ? DefaultBrush() : brush->Clone();
-}
+void TShape::SetBrush(const TBrush* brush) { TakeBrush(brush); }
 
 void TShape::DrawWithCurrentTools(TDevice* device) {
   if (device != nullptr) DrawShape(device);

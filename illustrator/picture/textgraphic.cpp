@@ -45,8 +45,7 @@ void TTextGraphic::Store(TStream& s) {
 }
 
 void TTextGraphic::SetTextPen(const TTextPen* text_pen) {
-  if (OwnsTextPen()) delete TextPen;
-  TextPen = text_pen == nullptr || text_pen == DefaultTextPen() ? DefaultTextPen() : text_pen->Clone();
+  TakeTextPen(text_pen);
   P2->Assign(P1.get());
 }
 

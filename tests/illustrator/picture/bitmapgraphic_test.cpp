@@ -79,13 +79,7 @@ TEST_F(bitmapgraphic, MonochromeDrawsZeroBitsInThePenColourAndOnesInTheBrushColo
   TBrush brush(&blue);
   b.SetPen(&pen);
   b.SetBrush(&brush);
-  class Surface : public TSurface {
-   public:
-    Canvas canvas{20, 10, false};
-    DeviceContext* GetContext() override { return CreateCanvasDC(&canvas); }
-    void ReleaseContext(DeviceContext* dc) override { DeleteDC(dc); }
-  };
-  Surface s;
+  test::CanvasSurface s(20, 10);
   TWinDevice d;
   ASSERT_TRUE(d.AttachSurface(&s));
   b.Draw(&d);

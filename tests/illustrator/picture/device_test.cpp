@@ -12,19 +12,7 @@
 namespace qur {
 namespace {
 
-// A drawing surface on a canvas, lending one context at a time.
-class CanvasSurface : public TSurface {
- public:
-  CanvasSurface(int w, int h) : canvas(w, h, false) {}
-  DeviceContext* GetContext() override { return lent = CreateCanvasDC(&canvas); }
-  void ReleaseContext(DeviceContext* dc) override {
-    EXPECT_EQ(dc, lent);
-    DeleteDC(dc);
-    lent = nullptr;
-  }
-  Canvas canvas;
-  DeviceContext* lent = nullptr;
-};
+using test::CanvasSurface;
 
 class device : public test::PictureTest {
  protected:

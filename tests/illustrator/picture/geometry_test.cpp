@@ -14,14 +14,8 @@ using test::RecordOf;
 
 class geometry : public test::PictureTest {};
 
-struct Box {
-  int x1, y1, x2, y2;
-  bool operator==(const Box&) const = default;
-};
-Box Corners(const TBoxObject& b) { return {b.P1->X, b.P1->Y, b.P2->X, b.P2->Y}; }
-std::ostream& operator<<(std::ostream& o, const Box& b) {
-  return o << "(" << b.x1 << ", " << b.y1 << ")-(" << b.x2 << ", " << b.y2 << ")";
-}
+using test::Box;
+using test::Corners;
 
 TEST_F(geometry, PointScalingRoundsHalvesAwayFromZero) {
   struct Case {

@@ -5,10 +5,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "illustrator/objects/tstream.h"
 #include "illustrator/picture/colours.h"
+#include "illustrator/picture/device.h"
+#include "illustrator/picture/geometry.h"
 #include "illustrator/picture/kepinit.h"
 #include "illustrator/picture/picstream.h"
 #include "illustrator/picture/picture.h"
@@ -42,6 +45,30 @@ std::unique_ptr<T> ReadBack(std::vector<std::uint8_t> bytes, int* status = nullp
   if (status != nullptr) *status = s.Status;
   return std::unique_ptr<T>(object);
 }
+
+// A box's corners as they stand, to compare and print.
+struct Box {
+  int x1, y1, x2, y2;
+  bool operator==(const Box&) const = default;
+};
+inline Box Corners(const TBoxObject& b) { return {b.P1->X, b.P1->Y, b.P2->X, b.P2->Y}; }
+inline std::ostream& operator<<(std::ostream& o, const Box& b) {
+  return o << "(" << b.x1 << ", " << b.y1 << ")-(" << b.x2 << ", " << b.y2 << ")";
+}
+
+// A drawing surface on a canvas of its own, lending one context at a time.
+class CanvasSurface : public TSurface {
+ public:
+  CanvasSurface(int w, int h) : canvas(w, h, false) {}
+  DeviceContext* GetContext() override { return lent = CreateCanvasDC(&canvas); }
+  void ReleaseContext(DeviceContext* dc) override {
+    EXPECT_EQ(dc, lent);
+    DeleteDC(dc);
+    lent = nullptr;
+  }
+  Canvas canvas;
+  DeviceContext* lent = nullptr;
+};
 
 inline void PutU16(std::vector<std::uint8_t>& b, std::uint16_t v) {
   b.push_back(static_cast<std::uint8_t>(v));

@@ -16,14 +16,8 @@ using test::RecordOf;
 
 class pictures : public test::PictureTest {};
 
-struct Box {
-  int x1, y1, x2, y2;
-  bool operator==(const Box&) const = default;
-};
-Box Corners(const TBoxObject& b) { return {b.P1->X, b.P1->Y, b.P2->X, b.P2->Y}; }
-std::ostream& operator<<(std::ostream& o, const Box& b) {
-  return o << "(" << b.x1 << ", " << b.y1 << ")-(" << b.x2 << ", " << b.y2 << ")";
-}
+using test::Box;
+using test::Corners;
 
 TEllipse* Circle(int x1, int y1, int x2, int y2, int pen) {
   auto* e = new TEllipse(x1, y1, x2, y2, false);
@@ -219,14 +213,8 @@ TEST_F(pictures, HandlesOfCornersAndTheirShape) {
 // On a view zoomed to 200 per cent a handle keeps its 8 pixels, unless the handles zoom; drawing the
 // handles a second time takes them away again.
 TEST_F(pictures, HandlesKeepTheirPixelSizeAtAnyZoom) {
-  class Surface : public TSurface {
-   public:
-    Canvas canvas{100, 100, false};
-    DeviceContext* GetContext() override { return CreateCanvasDC(&canvas); }
-    void ReleaseContext(DeviceContext* dc) override { DeleteDC(dc); }
-  };
   for (bool zoom_handles : {false, true}) {
-    Surface surface;
+    test::CanvasSurface surface(100, 100);
     TWinDevice d;
     TMapping view;
     view.SetZoom(200, 200);

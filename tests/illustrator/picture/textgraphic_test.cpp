@@ -156,13 +156,7 @@ TEST_F(textgraphic, TextPictureAcceptsOnlyTextAndSplitsAtAPosition) {
 // Drawn through a device, a text is measured as ComputeExtent measures it, and its ink stays inside
 // the measured box.
 TEST_F(textgraphic, DrawnTextMatchesItsComputedExtent) {
-  class Surface : public TSurface {
-   public:
-    Canvas canvas{300, 100, false};
-    DeviceContext* GetContext() override { return CreateCanvasDC(&canvas); }
-    void ReleaseContext(DeviceContext* dc) override { DeleteDC(dc); }
-  };
-  Surface surface;
+  test::CanvasSurface surface(300, 100);
   TMapping view;
   view.SetZoom(150, 150);
   TTextGraphic computed(10, 10, "Legend 12", false);
@@ -211,13 +205,7 @@ TEST_F(textgraphic, IconsKeepTheirSizeAndStoreIdOrName) {
   EXPECT_EQ(by_id.Left(), 0);
   EXPECT_EQ(by_id.Bottom(), 32);
 
-  class Surface : public TSurface {
-   public:
-    Canvas canvas{80, 40, false};
-    DeviceContext* GetContext() override { return CreateCanvasDC(&canvas); }
-    void ReleaseContext(DeviceContext* dc) override { DeleteDC(dc); }
-  };
-  Surface s;
+  test::CanvasSurface s(80, 40);
   TWinDevice d;
   ASSERT_TRUE(d.AttachSurface(&s));
   TIconGraphic app(40, 2, {true, IDI_APPLICATION, ""});
