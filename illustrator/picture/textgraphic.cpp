@@ -140,13 +140,7 @@ TIconGraphic::TIconGraphic() : TGraphic(0, 0, IconSize().X, IconSize().Y) {}
 TIconGraphic::TIconGraphic(int x, int y, const ResourceName& name)
     : TGraphic(x, y, x + IconSize().X, y + IconSize().Y), IconName(name) {}
 
-TIconGraphic::TIconGraphic(TStream& s) : TGraphic(s) {
-  IconName.is_id = s.ReadU8() == 1;
-  if (IconName.is_id)
-    IconName.id = s.ReadU16();
-  else
-    IconName.name = s.ReadStr();
-}
+TIconGraphic::TIconGraphic(TStream& s) : TGraphic(s), IconName(LoadResourceName(s)) {}
 
 TIconGraphic* TIconGraphic::Clone() const {
   auto* c = new TIconGraphic();
@@ -159,15 +153,9 @@ void TIconGraphic::SetP1(const TGPoint* point) {
   if (point != nullptr) MoveTopLeftTo(point);
 }
 
-// No name is stored as the id 0.
 void TIconGraphic::Store(TStream& s) {
   StoreGraphicPart(s);
-  bool by_id = IconName.is_id || IconName.name.empty();
-  s.WriteU8(by_id ? 1 : 0);
-  if (by_id)
-    s.WriteU16(IconName.id);
-  else
-    s.WriteStr(IconName.name);
+  StoreResourceName(s, IconName);
 }
 
 void TIconGraphic::Draw(TDevice* device) {

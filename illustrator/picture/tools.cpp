@@ -65,6 +65,25 @@ void SetDefaultTextSize(int size) { g.default_text_size = size; }
 
 int DefaultTextSize() { return g.default_text_size; }
 
+void StoreResourceName(TStream& s, const ResourceName& name) {
+  bool by_id = name.is_id || name.name.empty();
+  s.WriteU8(by_id ? 1 : 0);
+  if (by_id)
+    s.WriteU16(name.id);
+  else
+    s.WriteStr(name.name);
+}
+
+ResourceName LoadResourceName(TStream& s) {
+  ResourceName name;
+  name.is_id = s.ReadU8() != 0;
+  if (name.is_id)
+    name.id = s.ReadU16();
+  else
+    name.name = s.ReadStr();
+  return name;
+}
+
 // TPen
 TPen::TPen(const TColor* color) : Color(CloneOr(color, Black)) {}
 
@@ -110,12 +129,7 @@ TBrush::TBrush(TStream& s) {
   Color = LoadColor(s, White);
   Style = s.ReadU8();
   if (!IsUserPattern(Style)) return;
-  ResourceName pattern;
-  pattern.is_id = s.ReadU8() != 0;
-  if (pattern.is_id)
-    pattern.id = s.ReadU16();
-  else
-    pattern.name = s.ReadStr();
+  ResourceName pattern = LoadResourceName(s);
   if (s.Status == stOk) RegisterUserPattern(Style, pattern);
 }
 
@@ -132,19 +146,12 @@ void TBrush::SetAll(const TColor* color, int style) {
 
 void TBrush::SetColor(const TColor* color) { KeepClone(Color, color); }
 
-// An unregistered user style is written as the id 0, which reads back as no pattern.
 void TBrush::Store(TStream& s) {
   WriteRecordLength(s, this);
   s.Put(Color.get());
   s.WriteU8(Style);
   if (!IsUserPattern(Style)) return;
-  const ResourceName& pattern = UserPattern(Style);
-  bool by_id = pattern.is_id || pattern.name.empty();
-  s.WriteU8(by_id ? 1 : 0);
-  if (by_id)
-    s.WriteU16(pattern.id);
-  else
-    s.WriteStr(pattern.name);
+  StoreResourceName(s, UserPattern(Style));
 }
 
 // TTextPen

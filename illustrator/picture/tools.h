@@ -36,6 +36,10 @@ struct ResourceName {
   bool Empty() const { return is_id ? id == 0 : name.empty(); }
 };
 
+// In a record: flag 1 and the 16-bit id, or flag 0 and the name; nothing is stored as the id 0.
+void StoreResourceName(TStream& s, const ResourceName& name);
+ResourceName LoadResourceName(TStream& s);
+
 class TPen : public TObject {
  public:
   std::int16_t Width = 0;
