@@ -31,7 +31,8 @@ struct HostTimeOfDay {
 std::int64_t HostFreeHeapBytes();
 // The local date and time at which the open file was last changed; false when the system cannot tell.
 bool HostFileTime(std::FILE* file, HostDateTime* time);
-// True when both names lead to one existing file, whatever the spelling of the path or a link between.
+// True when both names lead to one file, whatever the spelling of the path or a link between; for
+// a file not made yet (a dangling link to it included), when they lead to one place.
 bool HostSameFile(const char* a, const char* b);
 // The local time of day, to the hundredth of a second.
 HostTimeOfDay HostLocalTime();

@@ -11,8 +11,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <iterator>
 #include <limits>
+#include <system_error>
 
 namespace qur {
 namespace {
@@ -138,8 +140,14 @@ bool HostFileTime(std::FILE* file, HostDateTime* time) {
 
 bool HostSameFile(const char* a, const char* b) {
   struct stat sa {}, sb {};
-  if (stat(a, &sa) != 0 || stat(b, &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  if (stat(a, &sa) == 0 && stat(b, &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  // A file not made yet: the names lead to one place when their paths agree once links are followed.
+  std::error_code ea, eb;
+  const std::string pa = FollowLinks(a), pb = FollowLinks(b);
+  if (pa.empty() || pb.empty()) return false;
+  const std::filesystem::path ca = std::filesystem::weakly_canonical(std::filesystem::absolute(pa, ea), ea);
+  const std::filesystem::path cb = std::filesystem::weakly_canonical(std::filesystem::absolute(pb, eb), eb);
+  return !ea && !eb && ca == cb;
 }
 
 HostTimeOfDay HostLocalTime() {

@@ -130,7 +130,9 @@ TEST_F(symmover_files, AnotherNameOfTheSameFileCountsAsTheSame) {
   fs::create_hard_link(in, Path("hard.lts"));
   const std::string dotted = (dir_ / "." / "in.lts").string();
   const std::string dotted_sym = (dir_ / "." / "in.sym").string();
-  // x.lts exists only where a case says so: two names of a file that is not there yet are not compared.
+  fs::create_symlink("y.lts", Path("dangling.lts"));
+  // x.lts exists only where a case says so: two names of a file not made yet count as the same too,
+  // as the second would replace the first.
   struct Case { const char* what; bool out; std::string a, b, c; bool x_exists; };
   const Case cases[] = {
       {"new file by ./", true, in, dotted, Path("x.sym"), false},
@@ -138,6 +140,8 @@ TEST_F(symmover_files, AnotherNameOfTheSameFileCountsAsTheSame) {
       {"new file by a hard link", true, in, Path("hard.lts"), Path("x.sym"), false},
       {"symbol file by ./", true, in, Path("x.lts"), dotted, false},
       {"new file and symbol file", true, in, Path("x.lts"), (dir_ / "." / "x.lts").string(), true},
+      {"new file and symbol file not made yet", true, in, Path("x.lts"), (dir_ / "." / "x.lts").string(), false},
+      {"new file and a dangling link to it", true, in, Path("y.lts"), Path("dangling.lts"), false},
       {"moving in, new file by ./", false, saved, in, dotted, false},
       {"moving in, new file over the symbol file", false, saved, in, dotted_sym, false},
   };
