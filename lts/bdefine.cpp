@@ -86,6 +86,13 @@ void UnlinkFrom(LtsArc*& head, std::vector<ArcGroup>& groups, LtsArc* arc) {
   arc->*next = arc->*prev = nullptr;
 }
 
+void UnlinkNode(LtsGraph* graph, LtsNode* node) {
+  LtsNode* before = RootNodeBefore(graph, node);
+  (before == nullptr ? graph->RootNode : before->Next) = node->Next;
+  (node->Next == nullptr ? graph->LastNode : node->Next->Prev) = before;
+  node->Next = node->Prev = nullptr;
+}
+
 }  // namespace
 
 void bdefine_Init() { g = State{}; }
@@ -119,19 +126,14 @@ LtsNode* InsertNode(LtsGraph* graph, std::int16_t id) {
   } else {
     graph->LastNode->Next = node;
   }
+  node->Prev = graph->LastNode;
   graph->LastNode = node;
   ++graph->NodeCount;
   return node;
 }
 
 void RemoveNode(LtsGraph* graph, LtsNode* node) {
-  LtsNode* before = RootNodeBefore(graph, node);
-  if (before == nullptr) {
-    graph->RootNode = node->Next;
-  } else {
-    before->Next = node->Next;
-  }
-  if (graph->LastNode == node) graph->LastNode = before;
+  UnlinkNode(graph, node);
   if (graph->HighestId == node->Id) --graph->HighestId;
   (*graph->NodeTable)[node->Id] = nullptr;
   --graph->NodeCount;
@@ -139,16 +141,11 @@ void RemoveNode(LtsGraph* graph, LtsNode* node) {
 }
 
 LtsNode* RootNodeBefore(LtsGraph* graph, LtsNode* node) {
-  if (graph->RootNode == node) return nullptr;
-  LtsNode* p = graph->RootNode;
-  std::int32_t passed = 0;
-  while (p != nullptr && p->Next != node) {
-    p = p->Next;
-    ++passed;
-    if (passed > graph->NodeCount) break;
-  }
-  bdefine_Check(p == nullptr || passed > graph->NodeCount, "RootNodeBefore: invalid node count");
-  return p;
+  LtsNode* before = node->Prev;
+  const bool listed = node->Id >= 0 && node->Id <= MaxNodeCount && (*graph->NodeTable)[node->Id] == node &&
+                      (before == nullptr ? graph->RootNode == node : before->Next == node);
+  bdefine_Check(!listed, "RootNodeBefore: invalid node count");
+  return before;
 }
 
 void RootChangeRootNode(LtsGraph* graph, std::int16_t id) {
@@ -156,10 +153,9 @@ void RootChangeRootNode(LtsGraph* graph, std::int16_t id) {
   LtsNode* node = id < 0 || id > MaxNodeCount ? nullptr : (*graph->NodeTable)[id];
   bdefine_Check(node == nullptr, "RootChangeRootNode : node pointer nil");
   if (node == graph->RootNode) return;
-  LtsNode* before = RootNodeBefore(graph, node);
-  before->Next = node->Next;
-  if (graph->LastNode == node) graph->LastNode = before;
+  UnlinkNode(graph, node);
   node->Next = graph->RootNode;
+  graph->RootNode->Prev = node;
   graph->RootNode = node;
 }
 

@@ -59,6 +59,7 @@ struct LtsNode {
   AccSetList AccSets = nullptr;
   LtsArc* OutArcs = nullptr;
   LtsNode* Next = nullptr;
+  LtsNode* Prev = nullptr;  // the node before in the node list, so that a node leaves it at once
   bool AllOutInvisible = false;  // kept by LinkOutArc and UnlinkOutArc
   bool Divergent = false;
   std::uint8_t Mark = 0;  // 0 unvisited, 1 on the current path, 2 finished

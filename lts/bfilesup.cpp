@@ -45,11 +45,7 @@ void ChangeNodeListRoot(LtsGraph* graph, std::int16_t root_id) {
   if (head->Id == root_id) return;
   LtsNode* p = IdOutOfRange(root_id) ? nullptr : (*graph->NodeTable)[root_id];
   bfilesup_Check(p == nullptr, "ChangeNodeListRoot : node pointer nil");
-  LtsNode* q = RootNodeBefore(graph, p);
-  q->Next = p->Next;
-  p->Next = head;
-  graph->RootNode = p;
-  if (graph->LastNode == p) graph->LastNode = q;
+  RootChangeRootNode(graph, root_id);
 }
 
 void Add_Node(std::int16_t id) {

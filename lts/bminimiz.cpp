@@ -29,8 +29,8 @@ struct State {
   LtsNode* inverse = nullptr;         // the inverse set of the current splitter, through InverseNext
   BlockRecord* touched = nullptr;     // its blocks, through InverseBlocksNext
   Pool<BlockLabelCounts> label_counts;
-  std::vector<std::int16_t> graph_labels;  // the labels of the graph being minimised, ascending
-  std::vector<std::int16_t> labels;   // scratch of AddToWaitList
+  std::array<std::int32_t, MaxLabel + 1> label_scratch{};  // zero between calls of CountInLabels
+  std::vector<std::int16_t> labels;   // scratch of AddToWaitList and CountInLabels
   // Per node id: the first in-arc whose label is at least the label given. In-lists do not
   // change while the partition is refined.
   std::array<InCursor, MaxNodeCount + 1> in_cursors;
@@ -68,20 +68,8 @@ BlockRecord* FindEquivalentBlock(const LtsNode* node, BlockRecord* chain) {
 // Wait list
 
 void AddToWaitList(BlockRecord* block) {
-  // The entering labels: from the block's in-arcs or from the labels of the graph, whichever
-  // are fewer.
-  const BlockLabelCounts& counts = *block->InLabels;
   g.labels.clear();
-  if (counts.Total < static_cast<std::int32_t>(g.graph_labels.size())) {
-    for (const LtsNode* n = block->FirstNode; n != nullptr; n = n->NextInBlock) {
-      for (const LtsArc* a = n->InArcs; a != nullptr; a = a->NextIn) g.labels.push_back(a->Label);
-    }
-    std::sort(g.labels.begin(), g.labels.end());
-  } else {
-    for (std::int16_t l : g.graph_labels) {
-      if (counts.Count[l] > 0) g.labels.push_back(l);
-    }
-  }
+  for (const LabelCount& c : block->InLabels->Counts) g.labels.push_back(c.Label);
   IpsSet labels = SetFromAscending(g.labels);
   g.WaitPairCount += SetSize(labels);
   if (IsEmptySet(labels)) return;
@@ -98,24 +86,39 @@ void AddToWaitList(BlockRecord* block) {
 }
 
 // The entering labels of a block are kept as counts, so that a split block's counts follow
-// from the nodes that stayed, not from a walk over the block.
-void CountInLabels(const LtsNode* node, BlockLabelCounts* counts, std::int32_t step) {
-  for (const LtsArc* a = node->InArcs; a != nullptr; a = a->NextIn) {
-    counts->Count[a->Label] += step;
-    counts->Total += step;
+// from the nodes that stayed, not from a walk over the block. These are the counts of the
+// in-arcs of a node chain.
+void CountInLabels(const LtsNode* first, BlockLabelCounts* counts) {
+  g.labels.clear();
+  counts->Counts.clear();
+  counts->Total = 0;
+  for (const LtsNode* n = first; n != nullptr; n = n->NextInBlock) {
+    for (const LtsArc* a = n->InArcs; a != nullptr; a = a->NextIn) {
+      if (g.label_scratch[a->Label]++ == 0) g.labels.push_back(a->Label);
+      ++counts->Total;
+    }
+  }
+  std::sort(g.labels.begin(), g.labels.end());
+  for (std::int16_t l : g.labels) {
+    counts->Counts.push_back(LabelCount{l, g.label_scratch[l]});
+    g.label_scratch[l] = 0;
   }
 }
 
+// Takes the counts of some of a block's nodes off the counts of them all.
+void SubtractCounts(BlockLabelCounts* from, const BlockLabelCounts& part) {
+  auto p = part.Counts.begin();
+  auto kept = from->Counts.begin();
+  for (LabelCount& c : from->Counts) {
+    if (p != part.Counts.end() && p->Label == c.Label) c.Count -= (p++)->Count;
+    if (c.Count != 0) *kept++ = c;
+  }
+  from->Counts.erase(kept, from->Counts.end());
+  from->Total -= part.Total;
+}
+
 void InitWaitList(LtsGraph* ag) {
-  std::array<bool, MaxLabel + 1> occurs{};
-  for (const LtsNode* n = ag->RootNode; n != nullptr; n = n->Next) {
-    CountInLabels(n, n->Block->InLabels, 1);
-    for (const LtsArc* a = n->InArcs; a != nullptr; a = a->NextIn) occurs[a->Label] = true;
-  }
-  g.graph_labels.clear();
-  for (std::int16_t l = 0; l <= MaxLabel; ++l) {
-    if (occurs[l]) g.graph_labels.push_back(l);
-  }
+  for (BlockRecord* b = ag->FirstBlock; b != nullptr; b = b->Next) CountInLabels(b->FirstNode, b->InLabels);
   g.WaitBlockCount = 0;
   g.WaitPairCount = 0;
   for (BlockRecord* b = ag->FirstBlock; b != nullptr; b = b->Next) AddToWaitList(b);
@@ -209,10 +212,8 @@ void SplitBlock(LtsGraph* ag, BlockRecord* block) {
   }
   // The moved nodes take the old counts; the nodes that stayed are the inverse ones.
   std::swap(block->InLabels, moved->InLabels);
-  for (const LtsNode* n = block->FirstNode; n != nullptr; n = n->NextInBlock) {
-    CountInLabels(n, moved->InLabels, -1);
-    CountInLabels(n, block->InLabels, 1);
-  }
+  CountInLabels(block->FirstNode, block->InLabels);
+  SubtractCounts(moved->InLabels, *block->InLabels);
   if (block->InWaitList) {
     AddToWaitList(moved);
   } else {

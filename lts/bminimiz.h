@@ -3,17 +3,23 @@
 // partition refinement with a wait list of splitter blocks (the smaller half of a split is
 // queued), then one representative per block. Owns the block records.
 #pragma once
-#include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "lts/bdefine.h"
 
 namespace qur {
 
+struct LabelCount {
+  std::int16_t Label = 0;
+  std::int32_t Count = 0;
+};
+
+// Only the labels that enter the block take room, so a block costs what its in-arcs need.
 struct BlockLabelCounts {
-  std::array<std::int32_t, MaxLabel + 1> Count{};
-  std::int32_t Total = 0;  // all in-arcs into the block
+  std::vector<LabelCount> Counts;  // ascending by label, none zero
+  std::int32_t Total = 0;          // all in-arcs into the block
 };
 
 struct BlockRecord {

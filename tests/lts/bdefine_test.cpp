@@ -30,12 +30,18 @@ std::vector<LtsArc*> InList(const LtsNode* n) {
   return arcs;
 }
 
+// The node list read forward; read backward from the last node it must be the same.
 std::string NodeOrder(const LtsGraph* graph) {
   std::string text;
   for (const LtsNode* n = graph->RootNode; n != nullptr; n = n->Next) {
     if (!text.empty()) text += ' ';
     text += IntToStr(n->Id);
   }
+  std::string backward;
+  for (const LtsNode* n = graph->LastNode; n != nullptr; n = n->Prev) {
+    backward = IntToStr(n->Id) + (backward.empty() ? "" : " ") + backward;
+  }
+  EXPECT_EQ(backward, text);
   return text;
 }
 
@@ -149,6 +155,9 @@ TEST_F(Bdefine, NodeListAndHighestId) {
   RootChangeRootNode(graph, 3);
   EXPECT_EQ(NodeOrder(graph), "3 1 2");
   EXPECT_EQ(RootNodeBefore(graph, (*graph->NodeTable)[2])->Id, 1);
+  RootChangeRootNode(graph, 2);  // the last node to the front
+  EXPECT_EQ(NodeOrder(graph), "2 3 1");
+  EXPECT_EQ(graph->LastNode->Id, 1);
 
   LtsGraph* gaps = CreateLTS();
   for (std::int16_t id : {2, 9, 5, 7}) InsertNode(gaps, id);
@@ -157,8 +166,10 @@ TEST_F(Bdefine, NodeListAndHighestId) {
   RemoveNode(gaps, n9);
   EXPECT_EQ(gaps->HighestId, 8);  // by exactly one, although 8 is not in use
   EXPECT_EQ((*gaps->NodeTable)[9], nullptr);
+  EXPECT_EQ(NodeOrder(gaps), "2 5 7");
   RemoveNode(gaps, (*gaps->NodeTable)[7]);
   EXPECT_EQ(gaps->HighestId, 8);
+  EXPECT_EQ(NodeOrder(gaps), "2 5");
   RemoveNode(gaps, gaps->RootNode);
   EXPECT_EQ(NodeOrder(gaps), "5");
   EXPECT_EQ(gaps->LastNode, gaps->RootNode);
