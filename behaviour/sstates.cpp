@@ -1,13 +1,13 @@
 // behaviour/sstates.cpp
 #include "behaviour/sstates.h"
 
+#include <deque>
 #include <memory>
 #include <unordered_set>
 #include <vector>
 
 #include "foundation/console.h"
 #include "foundation/halt.h"
-#include "foundation/pool.h"
 
 namespace qur {
 
@@ -70,9 +70,11 @@ struct Index {
 };
 
 struct State {
-  Pool<state_record> states;
-  Pool<action_record> actions;
-  Pool<transition_record> transitions;
+  // The three kinds come from the heap without the free-memory guard and are never reused one by
+  // one: a clear drops them all. A deque never moves what it holds.
+  std::deque<state_record> states;
+  std::deque<action_record> actions;
+  std::deque<transition_record> transitions;
   std::vector<std::unique_ptr<arc_set>> arc_sets;
   state_record* state_sentinel = nullptr;
   action_record* action_sentinel = nullptr;
@@ -144,9 +146,9 @@ void sstates_Check(bool failed, std::string_view message) {
 // Store
 
 void state_space_create() {
-  g.state_sentinel = g.states.Get();
+  g.state_sentinel = &g.states.emplace_back();
   g.state_sentinel->next = g.state_sentinel->prev = g.state_sentinel;
-  g.action_sentinel = g.actions.Get();
+  g.action_sentinel = &g.actions.emplace_back();
   g.action_sentinel->next = g.action_sentinel->prev = g.action_sentinel;
   g.action_counter = 0;
   g.state_index.Clear();
@@ -170,9 +172,9 @@ void state_space_clear() {
       a = a->next;
     } while (a != g.action_sentinel);
   }
-  g.states.Clear();
-  g.actions.Clear();
-  g.transitions.Clear();
+  g.states.clear();
+  g.actions.clear();
+  g.transitions.clear();
   g.arc_sets.clear();
   state_space_create();
 }
@@ -181,7 +183,7 @@ void state_space_clear() {
 
 state state_new(bexpr behaviour, std::int16_t data_size, data_table data) {
   sstates_Check(g.state_sentinel == nullptr || g.state_sentinel->prev == nullptr, "state_new: nil pointer");
-  state s = g.states.Get();
+  state s = &g.states.emplace_back();
   s->behaviour = behaviour;
   s->data_size = data_size;
   s->data = data_table_new(data_size, data, data_size, 0);
@@ -259,7 +261,7 @@ action action_find_or_new(gate_id gate, std::int16_t offer_count, sort_table sor
   });
   if (found != nullptr) return found;
   sstates_Check(g.action_sentinel == nullptr || g.action_sentinel->prev == nullptr, "action_new: nil pointer");
-  action a = g.actions.Get();
+  action a = &g.actions.emplace_back();
   a->gate = gate;
   a->offer_count = offer_count;
   a->sorts = sort_table_new(offer_count);
@@ -311,7 +313,7 @@ void transition_add(state s, action a, state target) {
     for (transition t = s->transitions; t != nullptr; t = t->next)
       if (t->action == a && t->target == target) return;
   }
-  transition t = g.transitions.Get();
+  transition t = &g.transitions.emplace_back();
   t->action = a;
   t->target = target;
   if (s->last_transition == nullptr)
