@@ -103,30 +103,35 @@ struct Bounds {
   int high = 0;
 };
 
+// k < x is x > k, and so on: the comparison seen from the variable's side.
+std::uint8_t mirrored(std::uint8_t opcode) {
+  switch (opcode) {
+    case vop_less: return vop_greater;
+    case vop_less_equal: return vop_greater_equal;
+    case vop_greater: return vop_less;
+    default: return vop_less_equal;
+  }
+}
+
 void compare_bound(vexpr e, int slot, Bounds& b) {
   if (e == nullptr || !is_comparison(e) || e->operand1 == nullptr || e->operand3 == nullptr) return;
-  vexpr l = e->operand1;
-  vexpr r = e->operand3;
   auto is_x = [slot](vexpr v) { return v->opcode == vop_variable && v->value == slot; };
   auto is_k = [](vexpr v) { return v->opcode == vop_constant; };
-  auto low = [&b](int k) { b.has_low = true, b.low = k; };
-  auto high = [&b](int k) { b.has_high = true, b.high = k; };
-  if (is_x(l) && is_k(r)) {
-    int k = r->value;
-    switch (e->opcode) {
-      case vop_greater: low(k + 1); break;
-      case vop_greater_equal: low(k); break;
-      case vop_less: high(k); break;
-      case vop_less_equal: high(k + 1); break;
-    }
-  } else if (is_k(l) && is_x(r)) {
-    int k = l->value;
-    switch (e->opcode) {
-      case vop_less: low(k + 1); break;
-      case vop_less_equal: low(k); break;
-      case vop_greater: high(k); break;
-      case vop_greater_equal: high(k + 1); break;
-    }
+  std::uint8_t opcode = e->opcode;
+  int k = 0;
+  if (is_x(e->operand1) && is_k(e->operand3)) {
+    k = e->operand3->value;
+  } else if (is_k(e->operand1) && is_x(e->operand3)) {
+    k = e->operand1->value;
+    opcode = mirrored(opcode);
+  } else {
+    return;
+  }
+  switch (opcode) {  // x > k, x >= k, x < k, x <= k
+    case vop_greater: b.has_low = true, b.low = k + 1; break;
+    case vop_greater_equal: b.has_low = true, b.low = k; break;
+    case vop_less: b.has_high = true, b.high = k; break;
+    case vop_less_equal: b.has_high = true, b.high = k + 1; break;
   }
 }
 
