@@ -176,7 +176,12 @@ TBitmapGraphic::TBitmapGraphic(TStream& s) : TBitmapFrame(s) {
     s.Error(stReadError, 0);
 }
 
-TBitmapGraphic::~TBitmapGraphic() { DeleteBitmapHandle(); }
+// Its own render device may still draw into it: that ends first, while the bits are there to take
+// what was drawn.
+TBitmapGraphic::~TBitmapGraphic() {
+  if (RenderDevice != nullptr && RenderDevice->Surface == this) RenderDevice->Detach();
+  DeleteBitmapHandle();
+}
 
 void CopyBitmap(const TBitmapGraphic* source, TBitmapGraphic* target) {
   if (source == nullptr || target == nullptr) return;

@@ -70,6 +70,17 @@ TEST_F(bitmapgraphic, FiguresOfAMonochromeAndAColourImage) {
   }
 }
 
+TEST_F(bitmapgraphic, GoneWhileItsRenderDeviceStillDrawsIntoIt) {
+  const int dcs = LiveDCs(), bitmaps = LiveObjects(OBJ_BITMAP);
+  {
+    TBitmapGraphic b;
+    b.SetBounds(0, 0, 8, 8);
+    ASSERT_TRUE(b.RenderDevice->AttachBitmap(&b));
+  }
+  EXPECT_EQ(LiveDCs(), dcs);
+  EXPECT_EQ(LiveObjects(OBJ_BITMAP), bitmaps);
+}
+
 TEST_F(bitmapgraphic, MonochromeDrawsZeroBitsInThePenColourAndOnesInTheBrushColour) {
   TBitmapGraphic b;
   Paint(b, 16, 4, false);  // row 1 black, the rest white
