@@ -1,6 +1,8 @@
 // windows/ddelink.cpp
 #include "windows/ddelink.h"
 
+#include <chrono>
+
 #include "foundation/console.h"
 #include "windows/ddesock.h"
 
@@ -25,7 +27,11 @@ struct State {
 };
 State g;
 
-void lost() { g.disconnected = true; }
+// The connection has ended or cannot be trusted: it is closed, and the end reported at the next poll.
+void give_up() {
+  ddesock_Close();
+  g.disconnected = true;
+}
 
 bool valid_item(const std::string& item) {
   for (const char* name : ItemNames)
@@ -41,8 +47,7 @@ void take_unsolicited(const DdeMessage& m) {
   } else if (m.kind != "CHANGED" && g.late > 0) {
     --g.late;
   } else {
-    ddesock_Close();
-    lost();
+    give_up();
   }
 }
 
@@ -52,18 +57,20 @@ bool transact(std::string_view kind, const char* item, const std::string* data, 
               const char* yes, const char* no, DdeMessage& reply) {
   if (g.conv == 0 || !ddesock_Connected()) return false;
   if (!ddesock_Send(kind, item, data)) {
-    ddesock_Close();
-    lost();
+    give_up();
     return false;
   }
+  // Notices that come first do not stretch the wait.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
   for (;;) {
-    DdeRead r = ddesock_Read(reply, timeout_ms);
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    DdeRead r = ddesock_Read(reply, left.count() > 0 ? static_cast<int>(left.count()) : 0);
     if (r == DdeRead::Timeout) {
       ++g.late;
       return false;
     }
     if (r != DdeRead::Message) {
-      lost();
+      give_up();
       return false;
     }
     if (reply.kind == "CHANGED" || g.late > 0) {
@@ -74,8 +81,7 @@ bool transact(std::string_view kind, const char* item, const std::string* data, 
     bool is_yes = reply.kind == yes && reply.has_data == (kind == "REQUEST");
     bool is_no = reply.kind == no && !reply.has_data;
     if (reply.item != item || (!is_yes && !is_no)) {
-      ddesock_Close();
-      lost();
+      give_up();
       return false;
     }
     return is_yes;
@@ -181,7 +187,7 @@ void dde_poll() {
     if (r == DdeRead::Message)
       take_unsolicited(m);
     else
-      lost();
+      give_up();
   }
   // Notices that arrive while these callbacks run wait for the next poll.
   for (int n = g.notices; n > 0; --n) {

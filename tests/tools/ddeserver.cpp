@@ -13,7 +13,8 @@
 //   nack ITEM            refuse subscriptions to the item
 //   on KIND N ACTION     before answering the Nth ADVISE, REQUEST or POKE: ACTION is one of the
 //                        lines above, or notify ITEM, drop (end the connection unanswered),
-//                        garbage (a line that is no message) or long (a line that is too long)
+//                        garbage (a line that is no message), long (a line that is too long)
+//                        or delay MS (answer that much later)
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -72,6 +73,7 @@ void run_line(Server& s, const std::string& line) {
   else if (word == "nack") s.refused[item] = true;
   else if (word == "notify") send_all(s.client, "CHANGED " + item + "\n");
   else if (word == "drop") s.dropped = true;
+  else if (word == "delay") usleep(static_cast<useconds_t>(std::stoul(item)) * 1000);
   else if (word == "garbage") send_all(s.client, "HELLO\n");
   else if (word == "long") send_all(s.client, "DATA " + std::string(200, 'X') + "\n");
   else if (word == "on") {

@@ -102,6 +102,17 @@ TEST_F(ddelink, TheLastItemThatAnswersWins) {
   }
 }
 
+TEST_F(ddelink, AnAnswerThatComesTooLateIsDropped) {
+  StartUp("set DataItem1 ONE\nset DataItem2 TWO\non REQUEST 4 delay 300\n");
+  // Item 1 times out; its answer, and any other that misses its wait, comes during a later one.
+  dde_request_items(1);
+  dde_take_text();
+  dde_request_items(1);
+  EXPECT_EQ(dde_take_text(), "TWO");
+  EXPECT_EQ(test::CaptureLines([] { dde_poll(); }), NoLines);
+  EXPECT_EQ(Log(), StartLog + RoundLog + RoundLog);
+}
+
 TEST_F(ddelink, ALongTextIsCut) {
   StartUp("on REQUEST 4 fill DataItem3 300\n");
   dde_request_items(1);
