@@ -12,8 +12,8 @@ namespace qur {
 inline constexpr int DdeMaxText = 255;          // longest pending text
 inline constexpr int DdeAdviseTimeoutMs = 1000;
 inline constexpr int DdePokeTimeoutMs = 1000;
-// A request is meant not to wait; a short bounded wait lets a prompt server answer.
-inline constexpr int DdeRequestTimeoutMs = 200;
+// A request is meant not to wait; a bounded wait lets a busy server answer.
+inline constexpr int DdeRequestTimeoutMs = 1000;
 
 inline constexpr std::uint32_t DDE_FACK = 0x8000;
 

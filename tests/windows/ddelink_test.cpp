@@ -1,9 +1,13 @@
 // tests/windows/ddelink_test.cpp
-// The link against the scripted test server, which listens on the link's one endpoint: these
-// tests never run at the same time as each other or as the simulator's cases with a server.
+// The link against the scripted test server, which listens on the link's one endpoint of the
+// user: each test holds the user's endpoint lock, so that no other test run of the same user
+// (another build, another checkout) puts its server there meanwhile.
 #include "windows/ddelink.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -21,10 +25,18 @@ const std::vector<std::string> NoLines;
 
 class ddelink : public ::testing::Test {
  protected:
-  void SetUp() override { windows_Init(); }
+  void SetUp() override {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string name = std::string(tmp != nullptr ? tmp : "/tmp") + "/qur-dde-" + std::to_string(getuid()) + ".lock";
+    lock_ = open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock_, 0);
+    ASSERT_EQ(flock(lock_, LOCK_EX), 0);
+    windows_Init();
+  }
   void TearDown() override {
     dde_stop();
     windows_Init();
+    if (lock_ >= 0) close(lock_);
   }
   // Starts the server with the script; it listens when this returns.
   void Serve(const std::string& script) {
@@ -42,6 +54,7 @@ class ddelink : public ::testing::Test {
   }
   std::string Log() { return test::ReadWholeFile(log_); }
   std::string log_;
+  int lock_ = -1;
 };
 
 const std::string StartLog =
@@ -103,7 +116,7 @@ TEST_F(ddelink, TheLastItemThatAnswersWins) {
 }
 
 TEST_F(ddelink, AnAnswerThatComesTooLateIsDropped) {
-  StartUp("set DataItem1 ONE\nset DataItem2 TWO\non REQUEST 4 delay 300\n");
+  StartUp("set DataItem1 ONE\nset DataItem2 TWO\non REQUEST 4 delay 1300\n");
   // Item 1 times out; its answer, and any other that misses its wait, comes during a later one.
   dde_request_items(1);
   dde_take_text();

@@ -12,6 +12,8 @@ scratch=$(mktemp -d)
 trap 'tmux -L "$server" kill-server 2>/dev/null; rm -rf "$scratch"' EXIT
 cp "$case_dir/spec.lot" "$scratch/"
 cd "$scratch"
+# The simulator looks for a server on the user's one endpoint: no other test run serves there meanwhile.
+exec 9>"${TMPDIR:-/tmp}/qur-dde-$(id -u).lock" && flock 9
 
 tmux -L "$server" -f /dev/null new-session -d -x 100 -y 40 \
   "'$bin_dir/qursim' spec.lot; stty -a >stty.txt; touch done; sleep 60"
