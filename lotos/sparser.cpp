@@ -27,11 +27,15 @@ namespace {
 
 constexpr int QueryRecordBytes = 70;
 constexpr int GateTokenRecordBytes = 66;
+// The productions call each other once per level of nesting, so deeper input is refused before
+// it could run the machine stack out.
+constexpr int MaxNesting = 10000;
 
 struct State {
   std::vector<std::string> open_files;  // the LOTOS files being read, outermost first
   int query_kind = 0;
   int gate_token_kind = 0;
+  int nesting = 0;  // productions under way
 };
 State g;
 
@@ -49,6 +53,18 @@ void set(const token_set& s) { expected_tokens = s; }
   end_error_message(message);
   error_halt();
 }
+
+// One level of nesting for as long as a production runs.
+class NestingLevel {
+ public:
+  NestingLevel() {
+    if (g.nesting == MaxNesting) mark_error("nesting too deep: max = " + IntToStr(MaxNesting));
+    ++g.nesting;
+  }
+  ~NestingLevel() { --g.nesting; }
+  NestingLevel(const NestingLevel&) = delete;
+  NestingLevel& operator=(const NestingLevel&) = delete;
+};
 
 gate_list single_gate(gate_id gate) {
   gate_list list = nullptr;
@@ -589,6 +605,7 @@ accept_result accept_list() {
 bexpr disable_expression();
 
 bexpr enable_expression() {
+  NestingLevel level;
   bexpr b1 = disable_expression();
   if (!accept(sym_enable)) return b1;
   const gpl_index to_delta1 = relabelling_of(gate_delta, gate_delta1);
@@ -612,6 +629,7 @@ bexpr enable_expression() {
 bexpr parallel_expression();
 
 bexpr disable_expression() {
+  NestingLevel level;
   bexpr b1 = parallel_expression();
   if (!accept(sym_disable)) return b1;
   bexpr b2 = disable_expression();
@@ -621,6 +639,7 @@ bexpr disable_expression() {
 bexpr alternative_expression();
 
 bexpr parallel_expression() {
+  NestingLevel level;
   bexpr b1 = alternative_expression();
   note({sym_bar_lbracket, sym_parallel, sym_interleave});
   if (peek(sym_interleave)) {
@@ -648,6 +667,7 @@ bexpr parallel_expression() {
 bexpr guarded_expression();
 
 bexpr alternative_expression() {
+  NestingLevel level;
   bexpr b1 = guarded_expression();
   if (!accept(sym_choice)) return b1;
   bexpr b2 = alternative_expression();
@@ -657,6 +677,7 @@ bexpr alternative_expression() {
 }
 
 bexpr guarded_expression() {
+  NestingLevel level;
   if (!accept(sym_lbracket)) return action_expression();
   vexpr condition = guard_value();
   expect(sym_rbracket);
@@ -669,6 +690,7 @@ bexpr guarded_expression() {
 bexpr primary();
 
 bexpr action_expression() {
+  NestingLevel level;
   note({kw_i, tok_identifier});
   if (peek(kw_i)) {
     expect(kw_i);
@@ -810,6 +832,7 @@ actual_parameters_result actual_parameters(bexpr call, int base, int known) {
 // Value expressions ---------------------------------------------------------------------------
 
 vexpr simple_expression() {
+  NestingLevel level;
   vexpr node = nullptr;
   if (test({tok_number})) {
     // A literal beyond the value range is refused rather than wrapped.
@@ -1280,6 +1303,7 @@ std::string resolve_external_name(std::string_view name) {
 }
 
 bexpr behaviour_expression() {
+  NestingLevel level;
   if (test({kw_let}) || test({kw_dollar_var})) return let_expression();
   if (test({kw_choice})) return choice_expression();
   if (test({kw_par})) return par_expression();

@@ -2,6 +2,7 @@
 #include "lotos/sparser.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <functional>
 #include <set>
@@ -51,6 +52,7 @@ class sparser : public ::testing::Test {
 
   // The body of p, called from a specification, ends with a listing whose last line is the message.
   void ExpectBodyRefused(const std::string& body, const std::string& message);
+  void DeepNesting();
 };
 
 process_definition_record* Definition(const char* name) {
@@ -376,6 +378,57 @@ TEST_F(sparser, RefusedBehavioursEndWithTheirMessage) {
     ASSERT_GE(h.lines.size(), c.message.size());
     EXPECT_EQ(std::vector<std::string>(h.lines.end() - static_cast<long>(c.message.size()), h.lines.end()),
               c.message);
+  }
+}
+
+// n copies of the opening text, each on a line of its own, then the middle, then n copies of the
+// closing text.
+std::string Nested(int n, const std::string& open, const std::string& middle, const std::string& close) {
+  std::string text;
+  for (int k = 0; k < n; ++k) text += open + "\n";
+  text += middle + "\n";
+  for (int k = 0; k < n; ++k) text += close + "\n";
+  return text;
+}
+
+// Runs the work on a thread whose stack holds the limit's depth even with the sanitizers' frames.
+void OnLargeStack(std::function<void()> work) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, std::size_t{512} << 20);
+  pthread_t thread;
+  auto run = [](void* w) -> void* {
+    (*static_cast<std::function<void()>*>(w))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, &work), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+// Nesting deep enough to run the machine stack out is refused with the limit instead of a crash;
+// a long sequence below the limit still parses.
+TEST_F(sparser, DeepNestingEndsWithTheLimit) {
+  OnLargeStack([this] { DeepNesting(); });
+}
+
+void sparser::DeepNesting() {
+  const std::string head = "SPECIFICATION s [a] : NOEXIT BEHAVIOUR\n";
+  Parse(head + Nested(9000, "a;", "STOP", "") + "ENDSPEC\n");
+  const std::string behaviours[] = {
+      Nested(10001, "a;", "STOP", ""),
+      Nested(5000, "(a;", "STOP", ")"),
+      Nested(10001, "[TRUE] ->", "STOP", ""),
+      Nested(10001, "HIDE a IN", "STOP", ""),
+      "a !" + Nested(10001, "(", "1", ")") + "; STOP",
+  };
+  for (const std::string& b : behaviours) {
+    SCOPED_TRACE(b.substr(0, 12));
+    SetUp();
+    Halted h = ParseToHalt(head + b + "ENDSPEC\n");
+    EXPECT_EQ(h.exit_code, 1);
+    ASSERT_FALSE(h.lines.empty());
+    EXPECT_EQ(h.lines.back(), "  * error:nesting too deep: max = 10000");
   }
 }
 
