@@ -5,6 +5,7 @@
 #include "foundation/ltsread.h"
 #include "foundation/memstat.h"
 #include "foundation/qurenv.h"
+#include "foundation/symmover.h"
 
 namespace qur {
 
@@ -13,6 +14,7 @@ void foundation_Init() {
   memstat_Init();
   fileread_Init();
   ltsread_Init();
+  symmover_Init();
 }
 
 }  // namespace qur

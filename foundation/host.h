@@ -34,6 +34,8 @@ bool HostFileTime(std::FILE* file, HostDateTime* time);
 // True when both names lead to one file, whatever the spelling of the path or a link between; for
 // a file not made yet (a dangling link to it included), when they lead to one place.
 bool HostSameFile(const char* a, const char* b);
+// True for a FIFO or a pipe (such as standard input fed by one): what is read from it is gone.
+bool HostIsPipe(const char* name);
 // The local time of day, to the hundredth of a second.
 HostTimeOfDay HostLocalTime();
 

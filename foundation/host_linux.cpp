@@ -150,6 +150,11 @@ bool HostSameFile(const char* a, const char* b) {
   return !ea && !eb && ca == cb;
 }
 
+bool HostIsPipe(const char* name) {
+  struct stat st {};
+  return stat(name, &st) == 0 && S_ISFIFO(st.st_mode);
+}
+
 HostTimeOfDay HostLocalTime() {
   timeval now{};
   gettimeofday(&now, nullptr);

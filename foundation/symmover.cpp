@@ -16,10 +16,39 @@ namespace {
   HaltProgram(code);
 }
 
+// A pipe is read once: the first line that chose the direction stays with the open pipe for the
+// copy that follows.
+struct State {
+  std::string pipe_name;
+  InputFile pipe;
+  bool pipe_has_line = false;
+  std::string pipe_line;
+};
+State g;
+
+// The first line of the file; false when it does not open.
+bool FirstLine(const std::string& name, std::string& line) {
+  if (!HostIsPipe(name.c_str())) {
+    InputFile file = OpenInputFile(name);
+    if (!file) return false;
+    line = ReadLine(file.get());
+    return true;
+  }
+  if (!g.pipe || g.pipe_name != name) {
+    g.pipe = OpenInputFile(name);
+    g.pipe_name = name;
+    if (!g.pipe) return false;
+    g.pipe_has_line = !AtEndOfFile(g.pipe.get());
+    g.pipe_line = g.pipe_has_line ? ReadLine(g.pipe.get()) : "";
+  }
+  line = g.pipe_line;
+  return true;
+}
+
 bool FirstLineBegins(const std::string& name, std::string_view word) {
-  InputFile file = OpenInputFile(name);
-  if (!file) return false;
-  std::string line = ReadLine(file.get()) + "--";
+  std::string line;
+  if (!FirstLine(name, line)) return false;
+  line += "--";
   std::size_t start = line.find_first_not_of(' ');
   return line.compare(start, word.size(), word) == 0;
 }
@@ -30,10 +59,12 @@ const char* const SectionTwice = "error: SYMBOLS section found twice from the in
 struct LineIn {
   const std::string* name;
   InputFile file;
+  bool has_first = false;  // the first line of a pipe, read already
+  std::string first;
 };
 
-// One run of the mover: the files it reads and writes. Every stop closes what it has created,
-// so those files keep what was written into them.
+// One run of the mover: the files it reads and writes. A stop drops what it has created, so
+// those files keep what they held before.
 class Mover {
   // Another spelling of a path, or a link, names the same file: creating the one would empty the other.
   static bool Same(const std::string& x, const std::string& y) {
@@ -48,7 +79,15 @@ class Mover {
   }
 
   LineIn Open(const std::string& name) {
-    LineIn in{&name, OpenInputFile(name)};
+    LineIn in{&name, nullptr, false, {}};
+    if (g.pipe && g.pipe_name == name) {
+      in.file = std::move(g.pipe);
+      in.has_first = g.pipe_has_line;
+      in.first = g.pipe_line;
+      g = State{};
+    } else {
+      in.file = OpenInputFile(name);
+    }
     if (!in.file) Stop(SymFileExit, "error: input file not found");
     return in;
   }
@@ -59,11 +98,17 @@ class Mover {
     return out;
   }
 
-  bool AtEnd(LineIn& in) { return AtEndOfFile(in.file.get()); }
+  bool AtEnd(LineIn& in) { return !in.has_first && AtEndOfFile(in.file.get()); }
   // A line that is only dropped is not held to the limit: nothing of it is cut or written.
   std::string Next(LineIn& in, bool kept = true) {
-    std::string line = ReadLine(in.file.get());
-    if (std::ferror(in.file.get())) Stop(SymFileExit, "error: cannot read file " + *in.name);
+    std::string line;
+    if (in.has_first) {
+      line = std::move(in.first);
+      in.has_first = false;
+    } else {
+      line = ReadLine(in.file.get());
+      if (std::ferror(in.file.get())) Stop(SymFileExit, "error: cannot read file " + *in.name);
+    }
     if (kept && line.size() > MaxSymLineLength) {
       Stop(SymFileExit, "error: line longer than 255 characters in file " + *in.name);
     }
@@ -122,6 +167,11 @@ bool IsLtsOrAgFile(const std::string& name) { return FirstLineBegins(name, "LTS"
 
 bool IsSymFile(const std::string& name) { return FirstLineBegins(name, "SYMBOLS"); }
 
+// Opening a pipe only to close it again would lose what its writer sends.
+bool InputExists(const std::string& name) { return HostIsPipe(name.c_str()) || FileExists(name); }
+
+void symmover_Init() { g = State{}; }
+
 std::string ShortSymbolLine(std::string_view line, int& count) {
   std::string number = ExtractWord(1, line);
   if (!IsNonZeroNumber(number)) return std::string(line);
@@ -148,7 +198,7 @@ void MoveSymbolsOut(const std::string& input, const std::string& new_file, const
 
 void MoveSymbolsIn(const std::string& sym_file, const std::string& input, const std::string& new_file) {
   Mover m(sym_file, input, new_file);
-  if (!FileExists(input)) m.Stop(SymFileExit, "error: input file not found");
+  if (!InputExists(input)) m.Stop(SymFileExit, "error: input file not found");
   LineIn symbols = m.Open(sym_file);
   LineIn in = m.Open(input);
   TextOut& copy = m.Create(new_file);

@@ -17,7 +17,12 @@ inline constexpr int SymSameNameExit = 2;
 inline constexpr int SymFileExit = 3;     // a file cannot be opened, created, read or written
 inline constexpr int SymSectionExit = 4;  // the input's SYMBOLS section is not well formed
 
-// The first line begins, after blanks, with LTS or AG; false for a file that does not open.
+void symmover_Init();  // drops a pipe kept open by IsLtsOrAgFile or IsSymFile
+
+// Not empty and opens for reading; a pipe counts without being opened, as that would lose its data.
+bool InputExists(const std::string& name);
+// The first line begins, after blanks, with LTS or AG; false for a file that does not open. The
+// first line of a pipe is kept, with the pipe, for the move that follows.
 bool IsLtsOrAgFile(const std::string& name);
 // The first line begins, after blanks, with SYMBOLS.
 bool IsSymFile(const std::string& name);

@@ -23,7 +23,7 @@ int Qursym(int argc, char** argv) {
   qur::Banner("LTS/AG Symbols Mover");
   if (argc != 4) SymUsage();
   const std::string first = argv[1], second = argv[2], third = argv[3];
-  if (!qur::FileExists(first)) {
+  if (!qur::InputExists(first)) {
     qur::ConsoleLine("error: input file not found");
     return qur::SymFileExit;
   }

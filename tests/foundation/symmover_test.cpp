@@ -2,12 +2,14 @@
 #include "foundation/symmover.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "tests/support/halt_capture.h"
 
@@ -162,6 +164,20 @@ TEST_F(symmover_files, AnotherNameOfTheSameFileCountsAsTheSame) {
     EXPECT_EQ(Read("in.sym"), sym);
     EXPECT_FALSE(fs::exists(Path("x.sym")));
   }
+}
+
+// Choosing the direction reads the first line of a pipe; the move must still see that line.
+TEST_F(symmover_files, PipeIsReadOnce) {
+  const std::string fifo = Path("in.lts");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << "LTS |B|\r\nSYMBOLS\r\n1 coin\r\nEND_SYMBOLS\r\n"; });
+  EXPECT_TRUE(InputExists(fifo));
+  EXPECT_TRUE(IsLtsOrAgFile(fifo));
+  EXPECT_FALSE(IsSymFile(fifo));
+  MoveSymbolsOut(fifo, Path("out.lts"), Path("out.sym"));
+  writer.join();
+  EXPECT_EQ(Read("out.lts"), "LTS |B|\r\nSYMBOLS\r\n1 coin#1\r\nEND_SYMBOLS\r\n");
+  EXPECT_EQ(Read("out.sym"), "SYMBOLS " + fifo + "\r\n1 coin\r\n");
 }
 
 TEST_F(symmover_files, FileThatCannotBeCreatedOrWrittenStops) {
