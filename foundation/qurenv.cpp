@@ -13,6 +13,9 @@ namespace {
 // Reading the system's free-memory figure costs system calls, and the memory guards ask before
 // every new record: a figure younger than this is given again.
 constexpr std::chrono::milliseconds kFreeHeapRefresh{10};
+// The figure is asked for at every allocation, where even reading the clock shows in a profile:
+// the clock is read at every so many calls only.
+constexpr std::int32_t kFreeHeapClockCalls = 64;
 
 struct State {
   int open_mode = ReadOnlyFileMode;
@@ -20,6 +23,7 @@ struct State {
   std::int64_t free_heap = 0;
   std::chrono::steady_clock::time_point free_heap_time{};
   bool free_heap_known = false;
+  std::int32_t free_heap_calls = 0;  // since the clock was last read
 };
 State g;
 
@@ -106,6 +110,8 @@ std::int32_t MsSinceMidnight() {
 std::int32_t TimeMs() { return MsSinceMidnight(); }
 
 std::int64_t FreeHeapBytes() {
+  if (g.free_heap_known && ++g.free_heap_calls < kFreeHeapClockCalls) return g.free_heap;
+  g.free_heap_calls = 0;
   auto now = std::chrono::steady_clock::now();
   if (!g.free_heap_known || now - g.free_heap_time >= kFreeHeapRefresh) {
     g.free_heap = HostFreeHeapBytes();

@@ -137,12 +137,6 @@ bool InSet(IpsSet s, std::int16_t x) {
   return r != nullptr && r->Lo <= x;
 }
 
-void ForEachElem(IpsSet s, const std::function<void(std::int16_t)>& procedure) {
-  for (IpsRecord* r = s; r != nullptr; r = r->Next) {
-    for (std::int32_t e = r->Lo; e <= r->Hi; ++e) procedure(static_cast<std::int16_t>(e));
-  }
-}
-
 void ForEachElemF(IpsSet s, const std::function<void(std::int16_t, TextOut&)>& procedure, TextOut& file) {
   ForEachElem(s, [&](std::int16_t e) { procedure(e, file); });
 }

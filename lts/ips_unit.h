@@ -39,7 +39,14 @@ void IncludeElem(IpsSet& s, std::int16_t x);
 void ExcludeElem(IpsSet& s, std::int16_t x);
 std::int16_t FirstElem(IpsSet s);
 bool InSet(IpsSet s, std::int16_t x);
-void ForEachElem(IpsSet s, const std::function<void(std::int16_t)>& procedure);
+// A template, so that the procedure is called directly: the set walks are on the hot paths of
+// the reductions.
+template <class Procedure>
+void ForEachElem(IpsSet s, Procedure&& procedure) {
+  for (IpsRecord* r = s; r != nullptr; r = r->Next) {
+    for (std::int32_t e = r->Lo; e <= r->Hi; ++e) procedure(static_cast<std::int16_t>(e));
+  }
+}
 void ForEachElemF(IpsSet s, const std::function<void(std::int16_t, TextOut&)>& procedure, TextOut& file);
 IpsSet CopySet(IpsSet s);
 void DisposeSet(IpsSet& s);
