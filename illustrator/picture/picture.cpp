@@ -14,12 +14,12 @@
 #include "illustrator/picture/shapes.h"
 #include "illustrator/picture/textgraphic.h"
 #include "illustrator/picture/tools.h"
-#include "illustrator/raster/raster.h"
+#include "illustrator/winsys/winsys.h"
 
 namespace qur {
 
 void picture_Init() {
-  raster_Init();
+  winsys_Init();
   colours_Init();
   tools_Init();
   mapping_Init();

@@ -91,6 +91,11 @@ unsigned RegisterClipboardFormat(std::string_view name) {
   return 0xC000 + static_cast<unsigned>(g.formats.size() - 1);
 }
 
+std::string ClipboardFormatName(unsigned format) {
+  if (format < 0xC000 || format - 0xC000 >= g.formats.size()) return {};
+  return g.formats[format - 0xC000];
+}
+
 COLORREF GetSysColor(int index) { return index >= 0 && index < SysColorCount ? g.colors[index] : 0; }
 
 void SetSysColor(int index, COLORREF color) {

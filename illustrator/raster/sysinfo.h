@@ -37,6 +37,8 @@ int GetSystemMetrics(SystemMetric metric);
 
 // A number from 0xC000 up for each name, the same number for the same name; 0 for an empty name.
 unsigned RegisterClipboardFormat(std::string_view name);
+// The name a number was registered for; empty for any other number.
+std::string ClipboardFormatName(unsigned format);
 
 inline constexpr int SysColorCount = 19;  // COLOR_SCROLLBAR (0) .. COLOR_BTNTEXT (18)
 inline constexpr int COLOR_WINDOW = 5;
