@@ -52,6 +52,8 @@ constexpr std::array<GrRgb, 16> VgaPalette = {{{0, 0, 0},
                                                {255, 255, 85},
                                                {255, 255, 255}}};
 
+// The Windows flavour draws into a picture instead (grlowwin).
+#if !QUR_WINDOWS_VARIANT
 std::string PictureFile() { return g.picture_name + ".svg"; }
 
 GrItem NewItem(GrKind kind) {
@@ -61,6 +63,8 @@ GrItem NewItem(GrKind kind) {
   item.width = GrStrokeWidth(line_thickness);
   return item;
 }
+
+#endif
 
 }  // namespace
 
@@ -90,6 +94,7 @@ void GrSetPictureName(const std::string& base_name) { g.picture_name = base_name
 
 void GrForceFile(bool force) { g.force_file = force; }
 
+#if !QUR_WINDOWS_VARIANT
 void gr_open() {
   g.items.clear();
   g.colour = GrMaxColour;
@@ -163,5 +168,7 @@ void gr_wait() {
   if (!g.file->Close()) fatal_error("could not write the picture file " + PictureFile(), "");
   ConsoleLine("Picture written to " + PictureFile());
 }
+
+#endif
 
 }  // namespace qur

@@ -5,6 +5,7 @@
 #include "illustrator/glayout.h"
 #include "illustrator/gload.h"
 #include "illustrator/grlow.h"
+#include "illustrator/grlowwin.h"
 #include "illustrator/grprocs.h"
 #include "illustrator/grsvg.h"
 #include "illustrator/grwindow.h"
@@ -21,6 +22,7 @@ void illustrator_Init() {
   grsvg_Init();
   grwindow_Init();
   grlow_Init();
+  grlowwin_Init();
   grprocs_Init();
   glayout_Init();
 }

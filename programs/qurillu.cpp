@@ -11,6 +11,7 @@
 #include "illustrator/grlow.h"
 #include "illustrator/gtypes.h"
 #include "illustrator/illustrator.h"
+#include "illustrator/picture/kepinit.h"
 #include "windows/textwin.h"
 
 namespace {
@@ -74,6 +75,9 @@ void ApplyMode(char ch, Modes& m) {
 
 int Illustrate(int, char**) {
   qur::illustrator_Init();
+#if QUR_WINDOWS_VARIANT
+  qur::InitKepLibrary();  // the picture library draws the Windows form's picture
+#endif
   qur::Banner("LTS Illustrator");
   qur::inverse_mode = false;
   const std::vector<std::string>& params = qur::ProgramParams();
