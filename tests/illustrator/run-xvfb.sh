@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Runs the window tests of the illustrator under a virtual X server of their own; -noreset, since a
 # server that resets when its last client leaves refuses the next one for a moment.
-# The second parameter picks the tests (the illustrator's window tests by default). Exit code 77 (a
-# skipped test) when no Xvfb is installed.
+# The parameters are the command to run there. Exit code 77 (a skipped test) when no Xvfb is
+# installed.
 set -u
-test_bin=$1
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 77; }
 work=$(mktemp -d)
 Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
@@ -19,4 +18,4 @@ if [ ! -s "$work/display" ]; then
   cat "$work/xvfb.log"
   exit 1
 fi
-DISPLAY=:$(tr -d '\n' <"$work/display") QUR_XVFB=1 "$test_bin" --gtest_filter="${2:-grwindow.*}"
+DISPLAY=:$(tr -d '\n' <"$work/display") QUR_XVFB=1 "$@"

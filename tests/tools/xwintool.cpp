@@ -6,10 +6,17 @@
 //   targets TITLE              prints the names of the CLIPBOARD selection's TARGETS, one a line
 //   get TITLE FORMAT FILE      writes the clipboard's data of FORMAT (text, bitmap or a registered
 //                              name) to FILE, through the toolset's own X clipboard
-// and in every case closes the window as the window manager would. Exit code 1 on any failure.
+// and in every case closes the window as the window manager would. Without a window:
+//   colours FILE.ppm [LEFT TOP RIGHT BOTTOM]   prints the distinct colours of the image (or of the
+//                              box, right and bottom excluded) as RRGGBB, one a line, in order
+// Exit code 1 on any failure.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -206,10 +213,37 @@ bool Get(const std::string& format_name, const std::string& path) {
   return std::fclose(out) == 0 && written;
 }
 
+bool Colours(const std::vector<std::string>& args) {
+  std::ifstream in(args[1], std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  int width = 0, height = 0, max = 0, used = 0;
+  if (std::sscanf(bytes.c_str(), "P6 %d %d %d%n", &width, &height, &max, &used) != 3 || max != 255) return false;
+  const std::size_t start = static_cast<std::size_t>(used) + 1;
+  if (bytes.size() < start + static_cast<std::size_t>(width) * height * 3) return false;
+  int left = 0, top = 0, right = width, bottom = height;
+  if (args.size() == 6) {
+    left = std::stoi(args[2]);
+    top = std::stoi(args[3]);
+    right = std::min(std::stoi(args[4]), width);
+    bottom = std::min(std::stoi(args[5]), height);
+  }
+  std::set<unsigned> seen;
+  for (int y = std::max(top, 0); y < bottom; ++y) {
+    for (int x = std::max(left, 0); x < right; ++x) {
+      const std::size_t at = start + (static_cast<std::size_t>(y) * width + x) * 3;
+      seen.insert(static_cast<unsigned char>(bytes[at]) << 16 | static_cast<unsigned char>(bytes[at + 1]) << 8 |
+                  static_cast<unsigned char>(bytes[at + 2]));
+    }
+  }
+  for (unsigned c : seen) std::printf("%06X\n", c);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() >= 2 && args[0] == "colours") return Colours(args) ? 0 : 1;
   if (args.size() < 2) {
     std::fprintf(stderr, "usage: xwintool shot|targets|get TITLE ...\n");
     return 1;
