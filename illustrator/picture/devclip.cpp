@@ -1,0 +1,128 @@
+// illustrator/picture/devclip.cpp
+#include "illustrator/picture/devclip.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "illustrator/picture/bitmapgraphic.h"
+#include "illustrator/picture/kepinit.h"
+#include "illustrator/picture/picstream.h"
+#include "illustrator/picture/textgraphic.h"
+#include "illustrator/winsys/clipboard.h"
+
+namespace qur {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t BmpFileHeaderSize = 14;
+
+void Put16(Bytes& b, std::size_t at, std::uint32_t v) {
+  b[at] = static_cast<std::uint8_t>(v);
+  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
+}
+void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
+  Put16(b, at, v);
+  Put16(b, at + 2, v >> 16);
+}
+
+// A BMP file of the image: the file header, then the information block and the bits as they are.
+Bytes BmpBytes(const TBitmapGraphic& bitmap) {
+  const std::uint32_t offset = BmpFileHeaderSize + bitmap.BitmapInfoSize();
+  Bytes b(offset + bitmap.Bits.size());
+  b[0] = 'B';
+  b[1] = 'M';
+  Put32(b, 2, static_cast<std::uint32_t>(b.size()));
+  Put32(b, 10, offset);
+  std::memcpy(b.data() + BmpFileHeaderSize, bitmap.BitmapInfo.data(), bitmap.BitmapInfo.size());
+  std::memcpy(b.data() + offset, bitmap.Bits.data(), bitmap.Bits.size());
+  return b;
+}
+
+// The graphic's pixels as the device renders them: colour first, monochrome when colour gave none.
+Bytes RenderedBitmap(TWinDevice* device, TGraphic* graphic) {
+  TBitmapGraphic bitmap;
+  graphic->RenderInto(device, 1, &bitmap);
+  if (bitmap.Bits.empty()) graphic->RenderInto(device, 0, &bitmap);
+  if (bitmap.Bits.empty() || bitmap.BitmapInfo.empty()) return {};
+  return BmpBytes(bitmap);
+}
+
+// The picture takes over the read picture's attributes and items; the read picture lets them go.
+void TakeContents(TPicture* picture, TPicture* read) {
+  picture->TGraphic::Assign(read);
+  picture->FreeAll();
+  for (int i = 0; i < read->ItemCount(); ++i) picture->AppendItem(read->At(i));
+  picture->RecomputeBounds();
+  read->DeleteAll();
+}
+
+bool PasteKep(Clipboard& clipboard, TMapping* mapping, TPicture* picture) {
+  Bytes block;
+  if (!clipboard.GetData(KepClipboardFormat(), block)) return false;
+  TObject* read_mapping = nullptr;
+  TObject* read_graphic = nullptr;
+  ReadKepBlock(block, read_mapping, read_graphic);
+  std::unique_ptr<TObject> mapping_owner(read_mapping);
+  std::unique_ptr<TObject> graphic_owner(read_graphic);
+  auto* graphic = dynamic_cast<TGraphic*>(read_graphic);
+  // Nothing usable was read: the picture and the mapping stay as they are.
+  if (graphic == nullptr) return true;
+  if (auto* m = dynamic_cast<TMapping*>(read_mapping)) CopyMapping(m, mapping);
+  if (auto* read_picture = dynamic_cast<TPicture*>(graphic)) {
+    TakeContents(picture, read_picture);
+  } else {
+    // A single graphic replaces the contents as the one item.
+    picture->FreeAll();
+    picture->Insert(graphic);
+    graphic_owner.release();
+  }
+  return true;
+}
+
+bool PasteText(Clipboard& clipboard, TWinDevice* device, TMapping* mapping, TPicture* picture) {
+  Bytes data;
+  if (!clipboard.GetData(CF_TEXT, data)) return false;
+  std::string text(data.begin(), data.end());
+  if (const std::size_t end = text.find('\0'); end != std::string::npos) text.resize(end);
+  TTextGraphic graphic;
+  graphic.SetText(text);
+  graphic.SetTextPen(device->TextPen.get());
+  auto lines = std::make_unique<TTextPicture>();
+  graphic.SplitLines(lines.get());
+  picture->Insert(lines.release());
+  CopyMapping(device->Mapping.get(), mapping);
+  return true;
+}
+
+}  // namespace
+
+void CopyToClipboard(TWinDevice* device, TGraphic* graphic) {
+  if (device == nullptr || graphic == nullptr) return;
+  Clipboard& clipboard = CurrentClipboard();
+  if (!clipboard.Open()) return;
+  clipboard.Empty();
+  clipboard.SetData(KepClipboardFormat(), MakeKepBlock(device->Mapping.get(), graphic));
+  Bytes bmp = RenderedBitmap(device, graphic);
+  if (!bmp.empty()) clipboard.SetData(CF_BITMAP, std::move(bmp));
+  const int n = graphic->GetTextLength();
+  if (n > 0) {
+    const std::string text = graphic->GetText(n);
+    Bytes data(text.begin(), text.end());
+    data.push_back(0);
+    clipboard.SetData(CF_TEXT, std::move(data));
+  }
+  clipboard.Close();
+}
+
+void PasteFromClipboard(TWinDevice* device, TMapping* mapping, TPicture* picture) {
+  if (device == nullptr || mapping == nullptr || picture == nullptr) return;
+  Clipboard& clipboard = CurrentClipboard();
+  if (!clipboard.Open()) return;
+  if (!PasteKep(clipboard, mapping, picture)) PasteText(clipboard, device, mapping, picture);
+  clipboard.Close();
+}
+
+}  // namespace qur
