@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "illustrator/raster/gdiobj.h"
+#include "illustrator/raster/resources.h"
 
 namespace qur {
 
@@ -59,6 +60,8 @@ void TGraphicWindow::InvalidateRect(const WinRect& rect, bool erase) {
   CurrentWinBackend().Invalidate(HWindow, &rect, erase);
 }
 
+void TGraphicWindow::ScrollWindow(int dx, int dy) { CurrentWinBackend().ScrollWindow(HWindow, dx, dy); }
+
 void TGraphicWindow::InvalidateAll() { CurrentWinBackend().Invalidate(HWindow, nullptr, true); }
 
 void TGraphicWindow::GetClientBox(TBoxObject* box) {
@@ -72,6 +75,15 @@ void TGraphicWindow::GetClientBox(TBoxObject* box) {
 void TGraphicWindow::GetScrollOrigin(TGPoint* point) {
   if (point != nullptr) point->X = point->Y = 0;
 }
+
+void TGraphicWindow::ScrollToGraphic(const TGPoint* target) {
+  if (target == nullptr || Device == nullptr || View == nullptr) return;
+  TBoxObject box;
+  Device->ScrollTo(target, this, &box);
+  View->SetView(&box);
+}
+
+void TGraphicWindow::SetIcon(const TIconGraphic* icon) { Icon.reset(icon != nullptr ? icon->Clone() : nullptr); }
 
 void TGraphicWindow::SetBackground(const TBrush* brush) {
   Background.reset(brush != nullptr ? brush->Clone() : nullptr);
@@ -157,8 +169,20 @@ void TGraphicWindow::Paint(TDevice* device, TBoxObject* clip) {
   if (Picture != nullptr) Picture->Draw(device);
 }
 
-// Without icon graphics the minimised window shows nothing of the picture.
-void TGraphicWindow::PaintIcon(TDevice*, TBoxObject*) {}
+void TGraphicWindow::PaintIcon(TDevice* device, TBoxObject*) {
+  if (device == nullptr) return;
+  TMapping pixels(ukPixel, 1);
+  device->SetMapping(&pixels);
+  if (Icon != nullptr) {
+    Icon->Draw(device);
+    return;
+  }
+  ResourceName application;
+  application.is_id = true;
+  application.id = IDI_APPLICATION;
+  TIconGraphic icon(0, 0, application);
+  icon.Draw(device);
+}
 
 bool TGraphicWindow::EraseBackground(DeviceContext* dc, const WinRect&) {
   if (CurrentWinBackend().IsIconic(HWindow) || Background == nullptr) return false;

@@ -10,6 +10,7 @@
 #include "illustrator/picture/device.h"
 #include "illustrator/picture/mapping.h"
 #include "illustrator/picture/pictures.h"
+#include "illustrator/picture/textgraphic.h"
 #include "illustrator/picture/tools.h"
 #include "illustrator/winsys/application.h"
 
@@ -25,6 +26,7 @@ class TGraphicWindow : public TAppWindow, public TSurface {
   std::uint8_t CursorIndex = 0;
   bool Captured = false;
   std::unique_ptr<TBrush> Background;  // nil: the default erasing
+  std::unique_ptr<TIconGraphic> Icon;  // nil: the application's icon
 
   TGraphicWindow(TAppWindow* parent, std::string title);
   ~TGraphicWindow() override;
@@ -36,12 +38,15 @@ class TGraphicWindow : public TAppWindow, public TSurface {
   DeviceContext* GetContext() override;
   void ReleaseContext(DeviceContext* dc) override;
   void InvalidateRect(const WinRect& rect, bool erase) override;
+  void ScrollWindow(int dx, int dy) override;
 
   virtual void InvalidateAll();
   virtual void GetClientBox(TBoxObject* box);
   virtual void GetScrollOrigin(TGPoint* point);
+  virtual void ScrollToGraphic(const TGPoint* target);
   virtual void SetBackground(const TBrush* brush);
   virtual void SetWindowBox(TBoxObject* box);
+  virtual void SetIcon(const TIconGraphic* icon);
   virtual void SetPicture(const TPicture* picture);
   virtual void SetDevice(const TWinDevice* device);
   virtual void SetMapping(TMapping* mapping);

@@ -1,0 +1,101 @@
+// tests/illustrator/picture/graphwin_test.cpp
+#include "illustrator/picture/graphwin.h"
+
+#include <gtest/gtest.h>
+
+#include "illustrator/picture/shapes.h"
+#include "illustrator/winsys/winback.h"
+#include "tests/illustrator/picture/picture_fixture.h"
+
+namespace qur {
+namespace {
+
+// Records every hook call: its name and the point in world units.
+class HookWindow : public TGraphicWindow {
+ public:
+  HookWindow() : TGraphicWindow(nullptr, "Hooks") { Attr = WinRect{0, 0, 100, 60}; }
+  void MouseDown(const TGPoint* p, unsigned) override { Log("down", p); }
+  void MouseDrag(const TGPoint* p, unsigned) override { Log("drag", p); }
+  void MouseUp(const TGPoint* p, unsigned) override { Log("up", p); }
+  void MouseMove(const TGPoint* p, unsigned) override { Log("move", p); }
+  void Log(const char* what, const TGPoint* p) {
+    calls.push_back(std::string(what) + " " + std::to_string(p->X) + "," + std::to_string(p->Y));
+  }
+  std::vector<std::string> calls;
+};
+
+class GraphWinTest : public test::PictureTest {
+ protected:
+  // Made after the library's start, which gives the window's pixel view its standard boxes.
+  void SetUp() override {
+    test::PictureTest::SetUp();
+    window = std::make_unique<HookWindow>();
+  }
+  void TearDown() override { window.reset(); }
+  void Send(MsgKind kind, int x, int y) {
+    window->Dispatch(WinMessage{window->HWindow, kind, x, y, kind == MsgKind::MouseUp ? 0u : MK_LBUTTON, 1, {}});
+  }
+  Canvas& Painted() {
+    WinMessage m;
+    while (CurrentWinBackend().GetMessage(m)) window->Dispatch(m);
+    return *CurrentWinBackend().BackBuffer(window->HWindow);
+  }
+  std::unique_ptr<HookWindow> window;
+};
+
+TEST_F(GraphWinTest, PaintsItsPictureOverTheBackgroundBrush) {
+  ASSERT_TRUE(window->Create());
+  EXPECT_EQ(CurrentWinBackend().WindowClass(window->HWindow), "KEPWindow");
+  TPicture p;
+  auto* line = new TLine(10, 20, 80, 20, false);
+  TRGBColor red(255, 0, 0);
+  line->Pen->SetColor(&red);
+  p.Insert(line);
+  window->SetPicture(&p);  // a copy: the caller keeps its own
+  TRGBColor blue(0, 0, 255);
+  TBrush brush(&blue);
+  window->SetBackground(&brush);
+  const Canvas& c = Painted();
+  EXPECT_EQ(c.Get(40, 20), RGB(255, 0, 0));
+  EXPECT_EQ(c.Get(40, 40), RGB(0, 0, 255));
+  EXPECT_EQ(c.Get(99, 59), RGB(0, 0, 255));  // the whole clip box
+  EXPECT_EQ(p.ItemCount(), 1);
+
+  // Without a brush the default erasing leaves white; minimised, the picture is not drawn.
+  window->SetBackground(nullptr);
+  CurrentWinBackend().Minimise(window->HWindow, true);
+  const Canvas& icon = Painted();
+  EXPECT_EQ(icon.Get(40, 20), kWhite);
+  EXPECT_EQ(icon.Get(40, 40), kWhite);
+}
+
+TEST_F(GraphWinTest, APressCapturesUntilTheReleaseAndTheHooksGetWorldPoints) {
+  ASSERT_TRUE(window->Create());
+  TMapping zoomed(ukPixel, 1);
+  zoomed.SetZoom(200, 200);
+  window->SetMapping(&zoomed);
+  Send(MsgKind::MouseUp, 4, 4);  // no press before: no hook
+  Send(MsgKind::MouseMove, 10, 10);
+  Send(MsgKind::MouseDown, 20, 20);
+  EXPECT_TRUE(window->Captured);
+  EXPECT_EQ(CurrentWinBackend().GetCapture(), window->HWindow);
+  Send(MsgKind::MouseDblClk, 20, 20);  // captured already: no second press
+  Send(MsgKind::MouseMove, 30, 20);
+  Send(MsgKind::MouseUp, 30, 20);
+  EXPECT_FALSE(window->Captured);
+  EXPECT_EQ(CurrentWinBackend().GetCapture(), 0u);
+  TGPoint device_point(20, 20), world;
+  window->View->DeviceToWorld(&device_point, &world);
+  EXPECT_EQ(world.X, 10);  // twice the size: half the world units
+  EXPECT_EQ(window->calls, (std::vector<std::string>{"move 5,5", "down 10,10", "drag 15,10", "up 15,10"}));
+}
+
+TEST_F(GraphWinTest, TheCloseMessageEndsTheWindow) {
+  ASSERT_TRUE(window->Create());
+  const WindowId id = window->HWindow;
+  window->Dispatch(WinMessage{id, MsgKind::Close, 0, 0, 0, 0, {}});
+  EXPECT_FALSE(CurrentWinBackend().IsWindow(id));
+}
+
+}  // namespace
+}  // namespace qur
