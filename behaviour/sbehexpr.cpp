@@ -62,7 +62,79 @@ struct Kind {
 // (references by identity, numbers by value) and nothing it compares by content, since value
 // expressions and gate lists may change content under a node. Each key leads to its nodes, newest
 // first (linked through same_key), which is their order in the chain.
-using CandidateIndex = std::unordered_map<std::uint64_t, bexpr>;
+// Open addressing with linear probing and the key in the slot, so a probe reads one cache line and
+// no node; a slot is free when it leads to no node. Never iterated, so slot order reaches no output.
+class CandidateIndex {
+ public:
+  // The newest node under the key, to be linked in front of; inserts the key when absent.
+  bexpr& Entry(std::uint64_t key) {
+    if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
+    std::size_t i = Home(key);
+    while (slots_[i].newest != nullptr && slots_[i].key != key) i = (i + 1) & mask_;
+    if (slots_[i].newest == nullptr) {
+      slots_[i].key = key;
+      ++count_;
+    }
+    return slots_[i].newest;
+  }
+  bexpr* Find(std::uint64_t key) {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
+      if (slots_[i].newest == nullptr) return nullptr;
+      if (slots_[i].key == key) return &slots_[i].newest;
+    }
+  }
+  bexpr First(std::uint64_t key) const {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
+      if (slots_[i].newest == nullptr || slots_[i].key == key) return slots_[i].newest;
+    }
+  }
+  // Frees the slot an emptied entry holds, moving back later slots of its probe run so that every
+  // key stays reachable from its home slot without tombstones.
+  void Release(bexpr* entry) {
+    std::size_t hole = static_cast<std::size_t>(reinterpret_cast<Slot*>(entry) - slots_.data());
+    for (std::size_t i = (hole + 1) & mask_; slots_[i].newest != nullptr; i = (i + 1) & mask_) {
+      std::size_t home = Home(slots_[i].key);
+      if (((i - home) & mask_) >= ((i - hole) & mask_)) {
+        slots_[hole] = slots_[i];
+        hole = i;
+      }
+    }
+    slots_[hole] = Slot{};
+    --count_;
+  }
+  void Clear() {
+    slots_.clear();
+    slots_.shrink_to_fit();
+    count_ = 0;
+    mask_ = 0;
+  }
+
+ private:
+  struct Slot {
+    bexpr newest = nullptr;  // first member, so an entry's address is its slot's
+    std::uint64_t key = 0;
+  };
+  std::size_t Home(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ULL) >> 32) & mask_;
+  }
+  void Grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
+    mask_ = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (s.newest == nullptr) continue;
+      std::size_t i = Home(s.key);
+      while (slots_[i].newest != nullptr) i = (i + 1) & mask_;
+      slots_[i] = s;
+    }
+  }
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+  std::size_t mask_ = 0;
+};
 
 struct State {
   Kind<offer_record> offers;
@@ -146,23 +218,20 @@ std::uint64_t TableKey(const bexpr_record& n, int bucket) {
 }
 
 void IndexAdd(CandidateIndex& index, std::uint64_t key, bexpr n) {
-  bexpr& newest = index[key];
+  bexpr& newest = index.Entry(key);
   n->same_key = newest;
   newest = n;
 }
 void IndexRemove(CandidateIndex& index, std::uint64_t key, bexpr n) {
-  auto it = index.find(key);
-  if (it == index.end()) return;
-  bexpr* link = &it->second;
+  bexpr* entry = index.Find(key);
+  if (entry == nullptr) return;
+  bexpr* link = entry;
   while (*link != nullptr && *link != n) link = &(*link)->same_key;
   if (*link != nullptr) *link = n->same_key;
   n->same_key = nullptr;
-  if (it->second == nullptr) index.erase(it);
+  if (*entry == nullptr) index.Release(entry);
 }
-bexpr IndexFirst(const CandidateIndex& index, std::uint64_t key) {
-  auto it = index.find(key);
-  return it == index.end() ? nullptr : it->second;
-}
+bexpr IndexFirst(const CandidateIndex& index, std::uint64_t key) { return index.First(key); }
 
 void CheckBucket(int bucket) {
   if (bucket < 0 || bucket >= BhashSize) sbehexpr_Check(true, "bucket index out of range: " + IntToStr(bucket));
@@ -686,7 +755,7 @@ void bexpr_canonicalise() {
     g.duplicates = d->next;
     bexpr_free(d);
   }
-  g.duplicate_index.clear();
+  g.duplicate_index.Clear();
 }
 
 bexpr body_of_bexpr(bexpr node) {
