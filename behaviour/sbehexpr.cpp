@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/bigtable.h"
 #include "foundation/console.h"
 #include "foundation/halt.h"
 #include "foundation/memstat.h"
@@ -120,7 +121,7 @@ class CandidateIndex {
     return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ULL) >> 32) & mask_;
   }
   void Grow() {
-    std::vector<Slot> old;
+    std::vector<Slot, BigTableAllocator<Slot>> old;
     old.swap(slots_);
     slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
     mask_ = slots_.size() - 1;
@@ -131,7 +132,7 @@ class CandidateIndex {
       slots_[i] = s;
     }
   }
-  std::vector<Slot> slots_;
+  std::vector<Slot, BigTableAllocator<Slot>> slots_;
   std::size_t count_ = 0;
   std::size_t mask_ = 0;
 };

@@ -1,0 +1,26 @@
+// foundation/bigtable.h
+// Storage for large hash tables probed at random: blocks of 2 MB and more are aligned to 2 MB and
+// asked to be backed by huge pages (Linux madvise), so a probe costs a cache miss but rarely a TLB
+// miss as well. Smaller blocks come from the heap as usual.
+#pragma once
+#include <cstddef>
+#include <new>
+
+namespace qur {
+
+void* BigTableAllocate(std::size_t bytes);
+void BigTableFree(void* block, std::size_t bytes);
+
+template <class T>
+struct BigTableAllocator {
+  using value_type = T;
+  BigTableAllocator() = default;
+  template <class U>
+  BigTableAllocator(const BigTableAllocator<U>&) {}
+  T* allocate(std::size_t n) { return static_cast<T*>(BigTableAllocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) { BigTableFree(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const BigTableAllocator<U>&) const { return true; }
+};
+
+}  // namespace qur
