@@ -4,7 +4,6 @@
 // miss as well. Smaller blocks come from the heap as usual.
 #pragma once
 #include <cstddef>
-#include <new>
 
 namespace qur {
 
