@@ -393,6 +393,11 @@ int TBitmapGraphic::LoadFromFile(const std::string& name, TMapping* mapping) {
   bool read_error = std::ferror(f) != 0;
   std::fclose(f);
   if (read_error) return bmBadFile;
+  return LoadFromBytes(file, mapping);
+}
+
+// The bytes of a whole BMP file, from a file or from the clipboard.
+int TBitmapGraphic::LoadFromBytes(const std::vector<std::uint8_t>& file, TMapping* mapping) {
   if (file.size() < 2 || file[0] != 'B' || file[1] != 'M') return bmNotBitmap;
   if (file.size() < FileHeaderSize) return bmBadFile;
   std::uint32_t off_bits = U32(file.data() + 10);

@@ -95,6 +95,7 @@ class TBitmapGraphic : public TBitmapFrame {
   virtual std::uint32_t ImageSize();
   virtual int SaveToFile(const std::string& name);
   virtual int LoadFromFile(const std::string& name, TMapping* mapping);
+  virtual int LoadFromBytes(const std::vector<std::uint8_t>& file, TMapping* mapping);
   virtual int LoadFromResource(const std::string& name, TMapping* mapping);
 
  private:

@@ -97,6 +97,17 @@ bool PasteText(Clipboard& clipboard, TWinDevice* device, TMapping* mapping, TPic
   return true;
 }
 
+// The clipboard's bitmap arrives as the bytes of a BMP file; a refused one pastes nothing.
+bool PasteBitmap(Clipboard& clipboard, TWinDevice* device, TMapping* mapping, TPicture* picture) {
+  Bytes data;
+  if (!clipboard.GetData(CF_BITMAP, data)) return false;
+  auto graphic = std::make_unique<TBitmapGraphic>();
+  if (graphic->LoadFromBytes(data, device->Mapping.get()) != 0) return true;
+  picture->Insert(graphic.release());
+  CopyMapping(device->Mapping.get(), mapping);
+  return true;
+}
+
 }  // namespace
 
 void CopyToClipboard(TWinDevice* device, TGraphic* graphic) {
@@ -121,7 +132,9 @@ void PasteFromClipboard(TWinDevice* device, TMapping* mapping, TPicture* picture
   if (device == nullptr || mapping == nullptr || picture == nullptr) return;
   Clipboard& clipboard = CurrentClipboard();
   if (!clipboard.Open()) return;
-  if (!PasteKep(clipboard, mapping, picture)) PasteText(clipboard, device, mapping, picture);
+  if (!PasteKep(clipboard, mapping, picture) && !PasteText(clipboard, device, mapping, picture)) {
+    PasteBitmap(clipboard, device, mapping, picture);
+  }
   clipboard.Close();
 }
 

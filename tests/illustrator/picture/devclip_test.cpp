@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "illustrator/picture/bitmapgraphic.h"
 #include "illustrator/picture/kepinit.h"
 #include "illustrator/picture/picstream.h"
 #include "illustrator/picture/shapes.h"
@@ -133,6 +134,27 @@ TEST_F(DevClipTest, ABlockWithoutAPictureEitherPastesNothingOrItsOneGraphic) {
   ASSERT_EQ(target->ItemCount(), 1);
   EXPECT_NE(dynamic_cast<TLine*>(target->At(0)), nullptr);
   EXPECT_EQ(mapping.Zoom->X, 300);
+}
+
+TEST_F(DevClipTest, ABitmapAloneIsPastedAsABitmapGraphicAndARefusedOneAsNothing) {
+  std::unique_ptr<TPicture> lines = Lines(2);
+  CopyToClipboard(&device, lines.get());
+  Bytes bmp;
+  ASSERT_TRUE(CurrentClipboard().GetData(CF_BITMAP, bmp));
+  Bytes not_bmp = bmp;
+  not_bmp[0] = 'X';
+  Put(CF_BITMAP, not_bmp);
+  std::unique_ptr<TPicture> target = Lines(1);
+  TMapping mapping;
+  PasteFromClipboard(&device, &mapping, target.get());
+  EXPECT_EQ(target->ItemCount(), 1);
+
+  Put(CF_BITMAP, bmp);
+  PasteFromClipboard(&device, &mapping, target.get());
+  ASSERT_EQ(target->ItemCount(), 2);
+  auto* pasted = dynamic_cast<TBitmapGraphic*>(target->At(1));
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_FALSE(pasted->Bits.empty());
 }
 
 }  // namespace
