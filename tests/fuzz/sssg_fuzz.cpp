@@ -4,21 +4,17 @@
 // expanded, so that a specification with a large or infinite state space still ends quickly.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
-#include "behaviour/behaviour.h"
 #include "behaviour/sbehexpr.h"
 #include "behaviour/sbprint.h"
 #include "behaviour/srecur.h"
 #include "behaviour/sssg.h"
 #include "behaviour/sstates.h"
-#include "foundation/console.h"
-#include "foundation/halt.h"
 #include "lotos/sparser.h"
+#include "tests/fuzz/lotos_fuzz_run.h"
 
 namespace {
 
@@ -47,20 +43,7 @@ void GenerateSome() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace qur;
-  const std::string name = (std::filesystem::temp_directory_path() / "qur_sssg_fuzz.lot").string();
-  std::ofstream(name, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  SetProgramPath("fuzz");
-  std::string console;
-  ConsoleCaptureTo(&console);
-  behaviour_Init();
-  bexpr_store_init();
-  try {
-    if (parse_file(name)) GenerateSome();
-  } catch (const ProgramHalt&) {
-  }
-  ConsoleCaptureTo(nullptr);
-  behaviour_Init();
-  std::filesystem::remove(name);
-  return 0;
+  return qur::fuzz::RunOnInputFile(data, size, "qur_sssg_fuzz.lot", [](const std::string& name) {
+    if (qur::parse_file(name)) GenerateSome();
+  });
 }
