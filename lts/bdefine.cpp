@@ -37,7 +37,7 @@ State g;
   HaltProgram(0);
 }
 
-std::vector<ArcGroup>::iterator GroupAtOrAfter(std::vector<ArcGroup>& groups, std::int16_t label) {
+ArcGroup* GroupAtOrAfter(ArcGroupList& groups, std::int16_t label) {
   return std::lower_bound(groups.begin(), groups.end(), label,
                           [](const ArcGroup& group, std::int16_t l) { return group.Label < l; });
 }
@@ -54,7 +54,7 @@ void LinkAfter(LtsArc*& head, LtsArc* p, LtsArc* arc) {
 // arcs that bear its label, unless the head bears it: then directly behind the head. The groups
 // give the place at once, so arcs that come in order cost the same whatever the list's length.
 template <LtsArc* LtsArc::*next, LtsArc* LtsArc::*prev>
-void LinkSorted(LtsArc*& head, std::vector<ArcGroup>& groups, LtsArc* arc) {
+void LinkSorted(LtsArc*& head, ArcGroupList& groups, LtsArc* arc) {
   const std::int16_t label = arc->Label;
   auto group = GroupAtOrAfter(groups, label);
   const bool has_group = group != groups.end() && group->Label == label;
@@ -68,7 +68,7 @@ void LinkSorted(LtsArc*& head, std::vector<ArcGroup>& groups, LtsArc* arc) {
 }
 
 template <LtsArc* LtsArc::*next, LtsArc* LtsArc::*prev>
-void UnlinkFrom(LtsArc*& head, std::vector<ArcGroup>& groups, LtsArc* arc) {
+void UnlinkFrom(LtsArc*& head, ArcGroupList& groups, LtsArc* arc) {
   auto group = GroupAtOrAfter(groups, arc->Label);
   bdefine_Check(group == groups.end() || group->Label != arc->Label ||
                     (arc->*prev == nullptr ? head != arc : arc->*prev->*next != arc),
@@ -99,6 +99,64 @@ void bdefine_Init() { g = State{}; }
 
 void bdefine_Check(bool failed, CheckMessage message) {
   if (failed) ModuleHalt("bdefine", message.Text());
+}
+
+// Label groups
+
+ArcGroupList& ArcGroupList::operator=(const ArcGroupList& other) {
+  if (this == &other) return *this;
+  ArcGroupList copy;
+  for (const ArcGroup& group : other) copy.insert(copy.end(), group);
+  Swap(copy);
+  return *this;
+}
+
+ArcGroup* ArcGroupList::insert(ArcGroup* position, const ArcGroup& group) {
+  const std::size_t index = static_cast<std::size_t>(position - begin());
+  if (size_ == capacity_) {
+    const std::uint32_t capacity = capacity_ * 2;
+    ArcGroup* grown = new ArcGroup[capacity];
+    std::copy(begin(), end(), grown);
+    if (OnHeap()) delete[] heap_;
+    heap_ = grown;
+    capacity_ = capacity;
+  }
+  ArcGroup* items = begin();
+  std::copy_backward(items + index, items + size_, items + size_ + 1);
+  items[index] = group;
+  ++size_;
+  return items + index;
+}
+
+void ArcGroupList::erase(ArcGroup* position) {
+  std::copy(position + 1, end(), position);
+  --size_;
+}
+
+void ArcGroupList::Swap(ArcGroupList& other) noexcept {
+  // Inline groups are copied; heap groups change hands with their pointer.
+  ArcGroup saved[InlineCount];
+  ArcGroup* saved_heap = nullptr;
+  if (OnHeap()) {
+    saved_heap = heap_;
+  } else {
+    std::copy(inline_, inline_ + size_, saved);
+  }
+  const std::uint32_t size = size_, capacity = capacity_;
+  if (other.OnHeap()) {
+    heap_ = other.heap_;
+  } else {
+    std::copy(other.inline_, other.inline_ + other.size_, inline_);
+  }
+  size_ = other.size_;
+  capacity_ = other.capacity_;
+  if (saved_heap != nullptr) {
+    other.heap_ = saved_heap;
+  } else {
+    std::copy(saved, saved + size, other.inline_);
+  }
+  other.size_ = size;
+  other.capacity_ = capacity;
 }
 
 // Graphs

@@ -4,10 +4,11 @@
 // operations on them. Owns every graph, node and arc record; graphs live until bdefine_Init.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
+#include <utility>
 
 #include "foundation/halt.h"
 #include "lts/baccset.h"
@@ -54,6 +55,47 @@ struct ArcGroup {
   LtsArc* Last = nullptr;
 };
 
+// The groups of one list. Most lists hold a few labels, so those groups live in the node itself
+// and a node costs no heap block of its own; a longer list moves them to the heap.
+class ArcGroupList {
+ public:
+  ArcGroupList() : inline_{} {}
+  ArcGroupList(const ArcGroupList& other) : ArcGroupList() { *this = other; }
+  ArcGroupList& operator=(const ArcGroupList& other);
+  ArcGroupList(ArcGroupList&& other) noexcept : ArcGroupList() { Swap(other); }
+  ArcGroupList& operator=(ArcGroupList&& other) noexcept {
+    ArcGroupList taken(std::move(other));  // empties other
+    Swap(taken);
+    return *this;
+  }
+  ~ArcGroupList() {
+    if (OnHeap()) delete[] heap_;
+  }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  ArcGroup* begin() { return OnHeap() ? heap_ : inline_; }
+  ArcGroup* end() { return begin() + size_; }
+  const ArcGroup* begin() const { return OnHeap() ? heap_ : inline_; }
+  const ArcGroup* end() const { return begin() + size_; }
+  ArcGroup& back() { return end()[-1]; }
+  const ArcGroup& back() const { return end()[-1]; }
+  ArcGroup* insert(ArcGroup* position, const ArcGroup& group);  // as std::vector's
+  void erase(ArcGroup* position);
+
+ private:
+  static constexpr std::uint32_t InlineCount = 3;
+  bool OnHeap() const { return capacity_ > InlineCount; }
+  void Swap(ArcGroupList& other) noexcept;
+
+  std::uint32_t size_ = 0;  // a list holds at most 1001 labels
+  std::uint32_t capacity_ = InlineCount;
+  union {
+    ArcGroup inline_[InlineCount];
+    ArcGroup* heap_;
+  };
+};
+
 struct LtsNode {
   std::int16_t Id = 0;
   AccSetList AccSets = nullptr;
@@ -73,8 +115,8 @@ struct LtsNode {
   LtsNode* NextInBlock = nullptr;
   bool InInverse = false;
   LtsNode* InverseNext = nullptr;
-  std::vector<ArcGroup> OutGroups;  // kept by LinkOutArc and UnlinkOutArc
-  std::vector<ArcGroup> InGroups;   // kept by LinkInArc and UnlinkInArc
+  ArcGroupList OutGroups;  // kept by LinkOutArc and UnlinkOutArc
+  ArcGroupList InGroups;   // kept by LinkInArc and UnlinkInArc
 };
 
 struct LtsArc {

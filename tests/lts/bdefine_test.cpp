@@ -70,6 +70,67 @@ TEST_F(Bdefine, EqualLabelsGoInFrontOfTheirRunUnlessTheHeadBearsTheLabel) {
   EXPECT_EQ(FindArc(u, s, 3), nullptr);
 }
 
+// A list's label groups live in the node up to a few labels and on the heap beyond; the places
+// they give must be the same on both sides of that line, also in a node the pool hands out again.
+TEST_F(Bdefine, ListsStaySortedAcrossTheInlineGroupLimit) {
+  LtsGraph* graph = CreateLTS();
+  LtsNode* s = InsertNode(graph, 1);
+  LtsNode* t = InsertNode(graph, 2);
+  const std::vector<std::int16_t> labels = {7, 3, 9, 1, 5, 3, 8, 2, 7, 6};
+  std::vector<LtsArc*> arcs;
+  for (std::int16_t l : labels) arcs.push_back(InsertArc(graph, s, t, l));
+  EXPECT_EQ(OutLabels(s), "1 2 3 3 5 6 7 7 8 9");
+  EXPECT_EQ(OutList(s)[2], arcs[5]);  // a later 3 goes in front of its run
+  EXPECT_EQ(OutList(s)[3], arcs[1]);
+  EXPECT_EQ(InList(t), OutList(s));
+  for (std::size_t i = 0; i < arcs.size(); i += 2) RemoveArc(graph, arcs[i], s);  // 7 9 5 8 7
+  EXPECT_EQ(OutLabels(s), "1 2 3 3 6");
+  for (std::size_t i = 1; i < arcs.size(); i += 2) {
+    if (arcs[i]->Label != 1) RemoveArc(graph, arcs[i], s);
+  }
+  EXPECT_EQ(OutLabels(s), "1");
+  LtsArc* zero = InsertArc(graph, s, t, 0);
+  EXPECT_EQ(OutList(s).front(), zero);
+  EXPECT_EQ(InList(t).front(), zero);
+
+  RemoveNodeArcs(graph, s);
+  RemoveNode(graph, s);
+  LtsNode* again = InsertNode(graph, 3);  // the released record
+  EXPECT_TRUE(again->OutGroups.empty());
+  for (std::int16_t l : {4, 4, 2}) InsertArc(graph, again, t, l);
+  EXPECT_EQ(OutLabels(again), "2 4 4");
+}
+
+TEST(ArcGroupList, CopiesAndMovesInlineAndHeapGroups) {
+  for (int count : {2, 3, 4, 9}) {
+    ArcGroupList list;
+    for (int i = count; i >= 1; --i) list.insert(list.begin(), ArcGroup{static_cast<std::int16_t>(i), nullptr});
+    auto labels = [](const ArcGroupList& l) {
+      std::vector<int> v;
+      for (const ArcGroup& g : l) v.push_back(g.Label);
+      return v;
+    };
+    const std::vector<int> expected = labels(list);
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(expected.back(), count);
+    ArcGroupList copy(list);
+    EXPECT_EQ(labels(copy), expected);
+    ArcGroupList moved(std::move(copy));
+    EXPECT_EQ(labels(moved), expected);
+    EXPECT_TRUE(copy.empty());
+    ArcGroupList small;
+    small.insert(small.begin(), ArcGroup{42, nullptr});
+    small = std::move(moved);
+    EXPECT_EQ(labels(small), expected);
+    small = list;
+    small.erase(small.begin());
+    EXPECT_EQ(labels(small).front(), 2);
+    EXPECT_EQ(labels(list), expected);
+    small = ArcGroupList{};
+    EXPECT_TRUE(small.empty());
+  }
+}
+
 TEST_F(Bdefine, UnlinkAndRedirectKeepListsSortedAndCounted) {
   LtsGraph* graph = MakeGraph({{1, 2, 1}, {1, 3, 2}, {2, 3, 1}, {3, 3, 4}, {3, 1, 0}});
   LtsNode* n1 = (*graph->NodeTable)[1];
