@@ -2,8 +2,12 @@
 // Free lists: one pool template for every record kind. Released records are reused
 // (last in, first out) before new storage is taken; the pool owns all its storage.
 #pragma once
+#include <algorithm>
 #include <cstddef>
-#include <deque>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace qur {
@@ -12,18 +16,55 @@ void CheckMemory();  // foundation/util.h; declared here so a pool needs no more
 
 template <class T>
 class Pool {
-  std::deque<T> store_;  // a deque never moves what it holds
+  // New records are built in blocks of about 16 KB that never move, so a record costs no heap
+  // block of its own and dropping the pool frees a few blocks, not every record.
+  static constexpr std::size_t BlockRecords = std::max<std::size_t>(1, 16384 / sizeof(T));
+  std::vector<T*> blocks_;
+  std::size_t built_ = 0;  // records built in the blocks, in order
   std::vector<T*> free_;
   std::size_t free_limit_ = static_cast<std::size_t>(-1);
 
+  void Release() {
+    std::allocator<T> allocator;
+    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+      if constexpr (!std::is_trivially_destructible_v<T>) {
+        const std::size_t in_block = std::min(BlockRecords, built_ - b * BlockRecords);
+        std::destroy_n(blocks_[b], in_block);
+      }
+      allocator.deallocate(blocks_[b], BlockRecords);
+    }
+    blocks_.clear();
+    built_ = 0;
+  }
+
  public:
+  Pool() = default;
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+  Pool(Pool&& other) noexcept { *this = std::move(other); }
+  Pool& operator=(Pool&& other) noexcept {
+    if (this != &other) {
+      Release();
+      blocks_ = std::exchange(other.blocks_, {});
+      built_ = std::exchange(other.built_, 0);
+      free_ = std::exchange(other.free_, {});
+      free_limit_ = std::exchange(other.free_limit_, static_cast<std::size_t>(-1));
+    }
+    return *this;
+  }
+  ~Pool() { Release(); }
+
   // True when the next Get takes new storage (the record-kind statistics count only those).
   bool WillGrow() const { return free_.empty(); }
 
   T* Get() {
     if (free_.empty()) {
       CheckMemory();
-      return &store_.emplace_back();
+      if (built_ == blocks_.size() * BlockRecords) blocks_.push_back(std::allocator<T>().allocate(BlockRecords));
+      T* r = blocks_.back() + built_ % BlockRecords;
+      ::new (static_cast<void*>(r)) T();
+      ++built_;
+      return r;
     }
     T* r = free_.back();
     free_.pop_back();
@@ -40,9 +81,9 @@ class Pool {
 
   void SetFreeLimit(std::size_t limit) { free_limit_ = limit; }
   std::size_t FreeCount() const { return free_.size(); }
-  std::size_t Allocated() const { return store_.size(); }
+  std::size_t Allocated() const { return built_; }
   void Clear() {
-    store_.clear();
+    Release();
     free_.clear();
   }
 };
