@@ -156,13 +156,14 @@ void IOError(bool condition, CheckMessage message) {
 
 // Text files
 
+// A file is read by one thread only, so the characters are taken without the stream's lock.
 std::string ReadLine(std::FILE* file) {
   std::string line;
   int c;
-  while ((c = std::getc(file)) != EOF) {
+  while ((c = getc_unlocked(file)) != EOF) {
     if (c == '\n') break;
     if (c == '\r') {
-      int next = std::getc(file);
+      int next = getc_unlocked(file);
       if (next != '\n' && next != EOF) std::ungetc(next, file);
       break;
     }
@@ -172,7 +173,7 @@ std::string ReadLine(std::FILE* file) {
 }
 
 bool AtEndOfFile(std::FILE* file) {
-  int c = std::getc(file);
+  int c = getc_unlocked(file);
   if (c == EOF) return true;
   std::ungetc(c, file);
   return false;
