@@ -50,7 +50,7 @@ bool ReadSectionName(std::FILE* file, const std::string& name) {
 
 void ltsread_Init() { g = State{}; }
 
-bool DigitsToInt16(const std::string& digits, std::int16_t& value) {
+bool DigitsToInt16(std::string_view digits, std::int16_t& value) {
   std::int32_t v = 0;
   for (char c : digits) {
     v = v * 10 + (c - '0');
@@ -60,8 +60,8 @@ bool DigitsToInt16(const std::string& digits, std::int16_t& value) {
   return true;
 }
 
-void ReportNumberTooLarge(const std::string& digits) {
-  ConsoleLine("Error: number " + digits + " too large --occurred near line " + IntToStr(LineCount()));
+void ReportNumberTooLarge(std::string_view digits) {
+  ConsoleLine("Error: number " + std::string(digits) + " too large --occurred near line " + IntToStr(LineCount()));
   ConsoleLine("The last input line was: ");
   ConsoleLine(CurrentLine());
 }
@@ -122,17 +122,30 @@ void ReadSymbolLine(std::FILE* file, LtsSymbolProc symbol_proc, bool lower_case,
   }
 }
 
+// Every line the tokenizer delivers ends with a blank, so no field of an arc line reaches into the
+// next line: the fields are taken from the line itself, as SkipBlanks, ReadWhile and ReadUntil
+// would take them.
 void ReadArcLine(std::FILE* file, LtsArcProc arc_proc, LtsLabelMap label_map, bool& more, bool& error) {
   more = false;
   error = false;
-  std::string fields[3], rest;  // source, target, label
   ReadNextLine(file);
-  for (std::string& field : fields) {
-    SkipBlanks(file);
-    ReadWhile(file, field, Digits);
+  const std::string_view line = CurrentLine();
+  std::size_t at = 0;
+  auto skip_blanks = [&] {
+    while (at + 1 < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+  };
+  auto take = [&](auto in_field) {
+    const std::size_t start = at;
+    while (at < line.size() && line[at] != EndOfFileChar && in_field(line[at])) ++at;
+    return line.substr(start, at - start);
+  };
+  std::string_view fields[3];  // source, target, label
+  for (std::string_view& field : fields) {
+    skip_blanks();
+    field = take([](char c) { return Digits.Contains(c); });
   }
-  SkipBlanks(file);
-  ReadUntil(file, rest, WhiteChars);
+  skip_blanks();
+  const std::string_view rest = take([](char c) { return !WhiteChars.Contains(c); });
   if (!fields[2].empty() && rest.empty()) {
     std::int16_t v[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
@@ -145,7 +158,7 @@ void ReadArcLine(std::FILE* file, LtsArcProc arc_proc, LtsLabelMap label_map, bo
     arc_proc(v[0], v[1], label_map == nullptr ? v[2] : label_map(v[2]));
     more = true;
   } else if (rest != "END_ARCS") {
-    ReportArcError(fields[0], fields[1], fields[2]);
+    ReportArcError(std::string(fields[0]), std::string(fields[1]), std::string(fields[2]));
     error = true;
   }
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace qur {
 
@@ -37,8 +38,8 @@ void ReadArcLine(std::FILE* file, LtsArcProc arc_proc, LtsLabelMap label_map, bo
 
 // Numbers
 // A run of digits as a 16-bit value; false when it does not fit (the value is then left alone).
-bool DigitsToInt16(const std::string& digits, std::int16_t& value);
+bool DigitsToInt16(std::string_view digits, std::int16_t& value);
 // Writes the report of a number field too large for the data model, near the current line.
-void ReportNumberTooLarge(const std::string& digits);
+void ReportNumberTooLarge(std::string_view digits);
 
 }  // namespace qur
