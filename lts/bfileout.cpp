@@ -1,6 +1,9 @@
 // lts/bfileout.cpp
 #include "lts/bfileout.h"
 
+#include <algorithm>
+#include <charconv>
+#include <string>
 #include <vector>
 
 #include "foundation/console.h"
@@ -133,12 +136,13 @@ void WriteBody(TextOut& file, LtsGraph* graph, FileHeader* header, bool ag_outpu
 void bfileout_Init() {}
 
 std::string ArcLine(int source, int target, int label) {
-  std::string line;
+  char line[3 * 16];  // an int takes at most 11 characters, its padding at most 3
+  char* end = line;
   for (int n : {source, target, label}) {
-    line += IntToStr(n);
-    line += n <= 9 ? "   " : n <= 99 ? "  " : " ";
+    end = std::to_chars(end, line + sizeof line, n).ptr;
+    end = std::fill_n(end, n <= 9 ? 3 : n <= 99 ? 2 : 1, ' ');
   }
-  return line;
+  return std::string(line, end);
 }
 
 void WriteLTSBody(TextOut& file, LtsGraph* graph, FileHeader* header, bool ag_output) {
