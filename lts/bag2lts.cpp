@@ -1,6 +1,9 @@
 // lts/bag2lts.cpp
 #include "lts/bag2lts.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "foundation/console.h"
 #include "foundation/halt.h"
 #include "foundation/util.h"
@@ -15,14 +18,23 @@ struct State {
 State g;
 
 // A finished node other than the given one whose out-arcs equal the node's, found among the
-// sources of the arcs that enter the target of the node's first out-arc with its label.
+// sources of the arcs that enter the target of the node's first out-arc with its label. The
+// target's in-groups give where that label's arcs lie, so the walk skips the lower labels.
 LtsNode* FindTwin(const LtsNode* node) {
   const LtsArc* first = node->OutArcs;
-  for (const LtsArc* a = first->Target->InArcs; a != nullptr && a->Label <= first->Label; a = a->NextIn) {
+  const LtsNode* target = first->Target;
+  const std::int16_t label = first->Label;
+  const auto groups_begin = target->InGroups.begin();
+  const auto groups_end = target->InGroups.end();
+  const auto group = std::lower_bound(groups_begin, groups_end, label,
+                                      [](const ArcGroup& g, std::int16_t l) { return g.Label < l; });
+  if (group == groups_end || group->Label != label) return nullptr;
+  const LtsArc* a = group == groups_begin ? target->InArcs : std::prev(group)->Last->NextIn;
+  for (;; a = a->NextIn) {
     LtsNode* p = a->Source;
-    if (a->Label == first->Label && p != node && p->Mark == 2 && SameOutArcs(node, p)) return p;
+    if (p != node && p->Mark == 2 && SameOutArcs(node, p)) return p;
+    if (a == group->Last) return nullptr;
   }
-  return nullptr;
 }
 
 // Moves the node's in-arcs to the other node, except where their source already has an arc

@@ -65,6 +65,10 @@ TEST_F(Bag2lts, Cases) {
       {"a stable node equal to an earlier one is merged into it",
        {{1, 2, 1}, {1, 3, 2}, {2, 4, 5}, {3, 4, 5}}, {{1, {{1, 2}}}, {2, {{5}}}, {3, {{5}}}, {4, {{}}}}, true,
        "1: 1>2 2>2\n2: 5>4\n4:\n"},
+      {"the twin is found among in-arcs of one label between lower and higher labels",
+       {{1, 4, 1}, {1, 2, 2}, {1, 3, 3}, {1, 4, 7}, {2, 4, 5}, {3, 4, 5}},
+       {{1, {{1, 2, 3, 7}}}, {2, {{5}}}, {3, {{5}}}, {4, {{}}}}, true,
+       "1: 1>4 2>2 3>2 7>4\n4:\n2: 5>4\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
