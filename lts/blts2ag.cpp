@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "foundation/console.h"
@@ -15,6 +15,16 @@
 
 namespace qur {
 namespace {
+
+// An AG holds at most MaxNodeCount det states, so an index of this many slots never fills past
+// half and needs no growing.
+constexpr std::size_t kDetSlotBits = 13;
+static_assert((std::size_t{1} << kDetSlotBits) >= 2 * (MaxNodeCount + 1));
+
+struct DetSlot {
+  std::uint64_t key = 0;
+  LtsNode* node = nullptr;  // nil for a free slot
+};
 
 struct State {
   Pool<SetHashTable> tables;
@@ -29,7 +39,9 @@ struct State {
   std::array<std::vector<std::int16_t>, MaxLabel + 1> moves;
   std::vector<std::int16_t> move_labels;
   const LtsGraph* indexed = nullptr;  // the AG that det_index holds the det states of
-  std::unordered_multimap<std::uint64_t, LtsNode*> det_index;  // by DetKey
+  // Open addressing with linear probing, by DetKey; equal keys of different sets take
+  // separate slots.
+  std::vector<DetSlot> det_index;
 };
 State g;
 
@@ -44,6 +56,14 @@ std::uint64_t DetKey(IpsSet set, bool divergent) {
   }
   return h;
 }
+
+// The first slot to probe: the key's high bits after a multiplicative spread, as FNV's low
+// bits vary little between similar sets.
+std::size_t DetSlotOf(std::uint64_t key) {
+  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - kDetSlotBits));
+}
+
+std::size_t NextDetSlot(std::size_t slot) { return (slot + 1) & ((std::size_t{1} << kDetSlotBits) - 1); }
 
 void NextGeneration() {
   if (++g.generation == 0) {
@@ -159,7 +179,7 @@ void LtsToDetLts(LtsGraph* lts, LtsGraph*& ag) {
   ag->SymbolCount = lts->SymbolCount;
   ag->SetHashTable = g.tables.Get();
   g.indexed = ag;
-  g.det_index.clear();
+  g.det_index.assign(std::size_t{1} << kDetSlotBits, DetSlot{});
 
   bool divergent = false;
   const std::int16_t root_id = lts->RootNode->Id;
@@ -243,10 +263,11 @@ bool FindDetNode(LtsGraph* ag, IpsSet set, bool divergent, LtsNode*& node) {
     return det->Divergent == divergent && EqualSets(det->StateSet, set);
   };
   if (ag == g.indexed) {
-    auto [first, last] = g.det_index.equal_range(DetKey(set, divergent));
-    for (auto it = first; it != last; ++it) {
-      if (same(it->second)) {
-        node = it->second;
+    const std::uint64_t key = DetKey(set, divergent);
+    for (std::size_t slot = DetSlotOf(key); g.det_index[slot].node != nullptr; slot = NextDetSlot(slot)) {
+      const DetSlot& s = g.det_index[slot];
+      if (s.key == key && same(s.node)) {
+        node = s.node;
         return true;
       }
     }
@@ -267,7 +288,12 @@ void HashDetNode(LtsGraph* ag, LtsNode* node) {
   cell->Node = node;
   cell->Next = chain;
   chain = cell;
-  if (ag == g.indexed) g.det_index.emplace(DetKey(node->StateSet, node->Divergent), node);
+  if (ag == g.indexed) {
+    const std::uint64_t key = DetKey(node->StateSet, node->Divergent);
+    std::size_t slot = DetSlotOf(key);
+    while (g.det_index[slot].node != nullptr) slot = NextDetSlot(slot);
+    g.det_index[slot] = DetSlot{key, node};
+  }
 }
 
 std::int16_t SetHash(IpsSet set) {
