@@ -101,17 +101,19 @@ bool IsPlainStable(const LtsNode* node, const LtsGraph* graph) {
 bool AccSetEqualToOutArcs(const LtsNode* node) {
   if (node->AccSets == nullptr || node->AccSets->Next != nullptr) return false;
   IpsSet set = node->AccSets->Set;
-  IpsSet left = CopySet(set);  // labels of the set not yet met on an out-arc
-  for (const LtsArc* a = node->OutArcs; a != nullptr; a = a->NextOut) {
-    if (!InSet(set, a->Label)) {
-      DisposeSet(left);
-      return false;
-    }
-    bag2lts_Check(!InSet(left, a->Label),
+  // The out-arcs are sorted by label, so one pass over the set's intervals follows them, and a
+  // label met before is the one of the arc before.
+  const IpsRecord* r = set;
+  const LtsArc* previous = nullptr;
+  std::int32_t met = 0;  // labels of the set met on an out-arc
+  for (const LtsArc* a = node->OutArcs; a != nullptr; previous = a, a = a->NextOut) {
+    while (r != nullptr && r->Hi < a->Label) r = r->Next;
+    if (r == nullptr || r->Lo > a->Label) return false;
+    bag2lts_Check(previous != nullptr && previous->Label == a->Label,
                   "Can NOT delete item from empty acceptance set in AccSetEqualToOutArcs");
-    ExcludeElem(left, a->Label);
+    ++met;
   }
-  bag2lts_Check(!IsEmptySet(left), "Acceptance set invalid in AccSetEqualToOutArcs");
+  bag2lts_Check(met != SetSize(set), "Acceptance set invalid in AccSetEqualToOutArcs");
   return true;
 }
 
