@@ -26,18 +26,45 @@ struct DetSlot {
   LtsNode* node = nullptr;  // nil for a free slot
 };
 
+// One step of an LTS state: an invisible one to the target, or a move with the label.
+struct Step {
+  LtsNode* target = nullptr;
+  std::int16_t target_id = 0;
+  std::int16_t label = 0;
+};
+
+constexpr std::int16_t kNoParent = -1;
+
+// What the conversion reads of one LTS state, by its id. The LTS's records lie scattered and
+// each state is read for every closure and det state it is in, so its steps are gathered once
+// per conversion into arrays here, and a closure's marks live beside them.
+struct StateView {
+  // Each part counts only while its stamp is the current generation, so a conversion or a
+  // closure starts with every state fresh without visiting them all.
+  std::uint32_t checked = 0;  // view generation in which the id passed the node table check
+  std::uint32_t gathered = 0;  // view generation of the step ranges below
+  std::uint32_t marked = 0;    // closure generation of mark, parent and cursor
+  std::uint8_t mark = 0;       // 1 on the current path, 2 finished
+  bool all_out_invisible = false;
+  std::int16_t parent = kNoParent;
+  std::int32_t cursor = 0;  // the next invisible step to follow
+  // The state's steps in g.steps: the invisible ones, then from invisible_end the moves.
+  std::int32_t begin = 0;
+  std::int32_t invisible_end = 0;
+  std::int32_t end = 0;
+};
+
 struct State {
   Pool<SetHashTable> tables;
   Pool<SetHashChainCell> cells;
-  // The closure marks of a node count only when its stamp is the current generation, so a
-  // closure starts with every node unmarked without visiting them all.
-  std::array<std::uint32_t, MaxNodeCount + 1> stamp{};
-  std::uint32_t generation = 0;
+  std::vector<StateView> views;  // by id, sized at the first conversion
+  std::uint32_t view_generation = 0;
+  std::uint32_t generation = 0;  // of the closures
+  std::vector<Step> steps;  // of the gathered states, each state's in one range
   std::vector<std::int16_t> found;  // ids the current closure adds, in discovery order
   std::vector<std::int16_t> start;
-  // Targets of the moves out of one det state, per label, and the labels that have any.
-  std::array<std::vector<std::int16_t>, MaxLabel + 1> moves;
-  std::vector<std::int16_t> move_labels;
+  std::vector<Step> moves;  // out of one det state, sorted by label and then target
+  std::vector<std::int16_t> targets;  // of one label of those
   const LtsGraph* indexed = nullptr;  // the AG that det_index holds the det states of
   // Open addressing with linear probing, by DetKey; equal keys of different sets take
   // separate slots.
@@ -45,16 +72,56 @@ struct State {
 };
 State g;
 
-// The flag and the intervals mixed into one key.
-std::uint64_t DetKey(IpsSet set, bool divergent) {
-  std::uint64_t h = 1469598103934665603ull;
-  auto mix = [&](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-  mix(divergent ? 1 : 2);
-  for (const IpsRecord* r = set; r != nullptr; r = r->Next) {
-    mix(static_cast<std::uint16_t>(r->Lo));
-    mix(static_cast<std::uint16_t>(r->Hi));
+// The intervals of the set that SetFromAscending makes of the ids, without making it.
+template <class Procedure>
+void ForEachRun(std::span<const std::int16_t> ids, Procedure&& procedure) {
+  for (std::size_t i = 0; i < ids.size();) {
+    std::int16_t lo = ids[i];
+    std::int16_t hi = lo;
+    for (++i; i < ids.size() && ids[i] <= hi + 1; ++i) {
+      if (ids[i] > hi) hi = ids[i];
+    }
+    procedure(lo, hi);
   }
-  return h;
+}
+
+// The flag and the intervals mixed into one key.
+class DetKeyMix {
+ public:
+  explicit DetKeyMix(bool divergent) { Mix(divergent ? 1 : 2); }
+  void Add(std::int16_t lo, std::int16_t hi) {
+    Mix(static_cast<std::uint16_t>(lo));
+    Mix(static_cast<std::uint16_t>(hi));
+  }
+  std::uint64_t Key() const { return h_; }
+
+ private:
+  void Mix(std::uint64_t v) { h_ = (h_ ^ v) * 1099511628211ull; }
+  std::uint64_t h_ = 1469598103934665603ull;
+};
+
+std::uint64_t DetKey(IpsSet set, bool divergent) {
+  DetKeyMix mix(divergent);
+  for (const IpsRecord* r = set; r != nullptr; r = r->Next) mix.Add(r->Lo, r->Hi);
+  return mix.Key();
+}
+
+std::uint64_t DetKey(std::span<const std::int16_t> ids, bool divergent) {
+  DetKeyMix mix(divergent);
+  ForEachRun(ids, [&](std::int16_t lo, std::int16_t hi) { mix.Add(lo, hi); });
+  return mix.Key();
+}
+
+// Whether the set is the one SetFromAscending makes of the ids.
+bool EqualsIds(IpsSet set, std::span<const std::int16_t> ids) {
+  const IpsRecord* r = set;
+  bool equal = true;
+  ForEachRun(ids, [&](std::int16_t lo, std::int16_t hi) {
+    if (!equal) return;
+    equal = r != nullptr && r->Lo == lo && r->Hi == hi;
+    if (equal) r = r->Next;
+  });
+  return equal && r == nullptr;
 }
 
 // The first slot to probe: the key's high bits after a multiplicative spread, as FNV's low
@@ -65,29 +132,45 @@ std::size_t DetSlotOf(std::uint64_t key) {
 
 std::size_t NextDetSlot(std::size_t slot) { return (slot + 1) & ((std::size_t{1} << kDetSlotBits) - 1); }
 
-void NextGeneration() {
-  if (++g.generation == 0) {
-    g.stamp.fill(0);
-    g.generation = 1;
+// The indexed det state with the key that passes the test, nil when there is none.
+template <class Test>
+LtsNode* FindIndexed(std::uint64_t key, Test&& same) {
+  for (std::size_t slot = DetSlotOf(key); g.det_index[slot].node != nullptr; slot = NextDetSlot(slot)) {
+    const DetSlot& s = g.det_index[slot];
+    if (s.key == key && same(s.node)) return s.node;
+  }
+  return nullptr;
+}
+
+// Into the chains of the AG's hash table and, for the AG being built, into the index.
+void HashDetNodeWithKey(LtsGraph* ag, LtsNode* node, std::uint64_t key) {
+  SetHashChainCell* cell = g.cells.Get();
+  SetHashChainCell*& chain = (*ag->SetHashTable)[SetHash(node->StateSet)];
+  cell->Node = node;
+  cell->Next = chain;
+  chain = cell;
+  if (ag == g.indexed) {
+    std::size_t slot = DetSlotOf(key);
+    while (g.det_index[slot].node != nullptr) slot = NextDetSlot(slot);
+    g.det_index[slot] = DetSlot{key, node};
   }
 }
 
-std::uint8_t MarkOf(const LtsNode* node) { return g.stamp[node->Id] == g.generation ? node->Mark : 0; }
-
-void Enter(LtsNode* node, LtsNode* parent) {
-  g.stamp[node->Id] = g.generation;
-  node->Mark = 1;
-  node->Parent = parent;
-  node->ArcIterator = node->OutArcs;
-  if (!node->AllOutInvisible) g.found.push_back(node->Id);  // it adds no move and no acceptance set
+// A new view generation forgets what was gathered: the LTS may have changed since.
+void NextViewGeneration() {
+  if (g.views.empty()) g.views.resize(MaxNodeCount + 1);
+  if (++g.view_generation == 0) {
+    for (StateView& v : g.views) v.checked = v.gathered = 0;
+    g.view_generation = 1;
+  }
+  g.steps.clear();
 }
 
-// The next invisible out-arc of the node: out-arcs are sorted, so the first visible one ends them.
-LtsArc* SearchInvisibleArc(LtsNode* node) {
-  LtsArc* arc = node->ArcIterator;
-  if (arc == nullptr || arc->Label != 0) return nullptr;
-  node->ArcIterator = arc->NextOut;
-  return arc;
+void NextGeneration() {
+  if (++g.generation == 0) {
+    for (StateView& v : g.views) v.marked = 0;
+    g.generation = 1;
+  }
 }
 
 LtsNode* StateNode(LtsGraph* lts, std::int16_t id, std::string_view message) {
@@ -96,35 +179,83 @@ LtsNode* StateNode(LtsGraph* lts, std::int16_t id, std::string_view message) {
   return node;
 }
 
-// Depth-first search over invisible arcs from each start id (ascending) not yet reached.
-IpsSet Closure(LtsGraph* lts, std::span<const std::int16_t> start, bool& divergent) {
+// StateNode within a view generation: the node table does not change during one, so an id
+// checked once stays good.
+LtsNode* ViewedNode(LtsGraph* lts, std::int16_t id, std::string_view message) {
+  if (id >= 0 && id <= MaxNodeCount && g.views[id].checked == g.view_generation) return (*lts->NodeTable)[id];
+  LtsNode* node = StateNode(lts, id, message);
+  g.views[id].checked = g.view_generation;
+  return node;
+}
+
+// Out-arcs are sorted, so the invisible ones lead; a move needs a label with a symbol text.
+void GatherSteps(const LtsGraph* lts, StateView& v, const LtsNode* node) {
+  v.gathered = g.view_generation;
+  v.all_out_invisible = node->AllOutInvisible;
+  v.begin = static_cast<std::int32_t>(g.steps.size());
+  const LtsArc* a = node->OutArcs;
+  for (; a != nullptr && a->Label == 0; a = a->NextOut) g.steps.push_back(Step{a->Target, a->Target->Id, 0});
+  v.invisible_end = static_cast<std::int32_t>(g.steps.size());
+  const SymbolTable& symbols = *lts->SymbolTable;
+  for (a = node->OutArcs; a != nullptr; a = a->NextOut) {
+    if (a->Label > lts->SymbolCount) break;
+    if (a->Label == 0 || symbols[a->Label].empty()) continue;
+    g.steps.push_back(Step{a->Target, a->Target->Id, a->Label});
+  }
+  v.end = static_cast<std::int32_t>(g.steps.size());
+}
+
+// The view of the node with the id, its steps gathered the first time in a view generation.
+StateView& ViewOf(const LtsGraph* lts, std::int16_t id, const LtsNode* node) {
+  StateView& v = g.views[id];
+  if (v.gathered != g.view_generation) GatherSteps(lts, v, node);
+  return v;
+}
+
+std::uint8_t MarkOf(const StateView& v) { return v.marked == g.generation ? v.mark : 0; }
+
+void Enter(const LtsGraph* lts, std::int16_t id, const LtsNode* node, std::int16_t parent) {
+  StateView& v = ViewOf(lts, id, node);
+  v.marked = g.generation;
+  v.mark = 1;
+  v.parent = parent;
+  v.cursor = v.begin;
+  if (!v.all_out_invisible) g.found.push_back(id);  // it adds no move and no acceptance set
+}
+
+// Depth-first search over invisible arcs from each start id (ascending) not yet reached; leaves
+// the ids of the closure ascending in g.found.
+void CloseOver(LtsGraph* lts, std::span<const std::int16_t> start, bool& divergent) {
   divergent = false;
-  if (start.empty()) return EmptySet();
-  NextGeneration();
   g.found.clear();
+  if (start.empty()) return;
+  NextGeneration();
   for (std::int16_t id : start) {
-    LtsNode* current = StateNode(lts, id, "Node pointer invalid in GoBackWards");
-    if (MarkOf(current) != 0) continue;
-    Enter(current, nullptr);
-    while (current != nullptr) {
-      if (LtsArc* arc = SearchInvisibleArc(current)) {
-        LtsNode* target = arc->Target;
-        std::uint8_t mark = MarkOf(target);
+    const LtsNode* node = ViewedNode(lts, id, "Node pointer invalid in GoBackWards");
+    if (MarkOf(g.views[id]) != 0) continue;
+    Enter(lts, id, node, kNoParent);
+    for (std::int16_t current = id; current != kNoParent;) {
+      StateView& v = g.views[current];
+      if (v.cursor < v.invisible_end) {
+        const Step step = g.steps[v.cursor++];  // a copy: Enter may grow g.steps
+        std::uint8_t mark = MarkOf(g.views[step.target_id]);
         if (mark == 0) {
-          Enter(target, current);
-          current = target;
+          Enter(lts, step.target_id, step.target, current);
+          current = step.target_id;
         } else if (mark == 1) {
           divergent = true;  // back on the current path: an invisible cycle
         }
       } else {
-        current->Mark = 2;
-        LtsNode* parent = current->Parent;
-        current->Parent = nullptr;
-        current = parent;
+        v.mark = 2;
+        current = v.parent;
       }
     }
   }
   std::sort(g.found.begin(), g.found.end());
+}
+
+IpsSet Closure(LtsGraph* lts, std::span<const std::int16_t> start, bool& divergent) {
+  CloseOver(lts, start, divergent);
   return SetFromAscending(g.found);
 }
 
@@ -133,12 +264,12 @@ void SetToIds(IpsSet set, std::vector<std::int16_t>& ids) {
   ForEachElem(set, [&](std::int16_t id) { ids.push_back(id); });
 }
 
-LtsNode* AddDetNode(LtsGraph* ag, IpsSet set, bool divergent) {
+LtsNode* AddDetNode(LtsGraph* ag, IpsSet set, bool divergent, std::uint64_t key) {
   LtsNode* node = InsertNode(ag, static_cast<std::int16_t>(ag->NodeCount + 1));
   node->StateSet = set;
   node->Divergent = divergent;
   ShowNodeProgress(ag->NodeCount, ag->ArcCount);
-  HashDetNode(ag, node);
+  HashDetNodeWithKey(ag, node, key);
   return node;
 }
 
@@ -180,43 +311,41 @@ void LtsToDetLts(LtsGraph* lts, LtsGraph*& ag) {
   ag->SetHashTable = g.tables.Get();
   g.indexed = ag;
   g.det_index.assign(std::size_t{1} << kDetSlotBits, DetSlot{});
+  NextViewGeneration();
 
   bool divergent = false;
   const std::int16_t root_id = lts->RootNode->Id;
   IpsSet set = Closure(lts, std::span(&root_id, 1), divergent);
-  AddDetNode(ag, set, divergent);
+  AddDetNode(ag, set, divergent, DetKey(set, divergent));
 
   // Breadth-first over the det states in order of creation. Only labels on out-arcs of a det
-  // state's LTS states can move; the others give the empty set, which makes no arc.
-  const SymbolTable& symbols = *lts->SymbolTable;
+  // state's LTS states can move; the others give the empty set, which makes no arc. The moves
+  // are taken label by label, ascending, each to its targets' closure.
   for (LtsNode* c = ag->RootNode; c != nullptr; c = c->Next) {
+    g.moves.clear();
     ForEachElem(c->StateSet, [&](std::int16_t id) {
-      for (const LtsArc* a = StateNode(lts, id, "Node id invalid in MakeMove")->OutArcs; a != nullptr;
-           a = a->NextOut) {
-        if (a->Label > lts->SymbolCount) break;
-        if (a->Label == 0 || symbols[a->Label].empty()) continue;
-        std::vector<std::int16_t>& targets = g.moves[a->Label];
-        if (targets.empty()) g.move_labels.push_back(a->Label);
-        targets.push_back(a->Target->Id);
-      }
+      const StateView& v = ViewOf(lts, id, ViewedNode(lts, id, "Node id invalid in MakeMove"));
+      g.moves.insert(g.moves.end(), g.steps.begin() + v.invisible_end, g.steps.begin() + v.end);
     });
-    std::sort(g.move_labels.begin(), g.move_labels.end());
-    for (std::int16_t label : g.move_labels) {
-      std::vector<std::int16_t>& targets = g.moves[label];
-      std::sort(targets.begin(), targets.end());
-      targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
-      IpsSet closed = Closure(lts, targets, divergent);
-      targets.clear();
-      if (IsEmptySet(closed) && !divergent) continue;
-      LtsNode* target = nullptr;
-      if (FindDetNode(ag, closed, divergent, target)) {
-        DisposeSet(closed);
-      } else {
-        target = AddDetNode(ag, closed, divergent);
+    std::sort(g.moves.begin(), g.moves.end(), [](const Step& a, const Step& b) {
+      return a.label != b.label ? a.label < b.label : a.target_id < b.target_id;
+    });
+    for (auto m = g.moves.begin(); m != g.moves.end();) {
+      const std::int16_t label = m->label;
+      g.targets.clear();
+      for (; m != g.moves.end() && m->label == label; ++m) {
+        if (g.targets.empty() || g.targets.back() != m->target_id) g.targets.push_back(m->target_id);
       }
+      // The closure is looked up as ids: most are there already, and need no set of their own.
+      CloseOver(lts, g.targets, divergent);
+      if (g.found.empty() && !divergent) continue;
+      const std::uint64_t key = DetKey(g.found, divergent);
+      LtsNode* target = FindIndexed(key, [&](const LtsNode* det) {
+        return det->Divergent == divergent && EqualsIds(det->StateSet, g.found);
+      });
+      if (target == nullptr) target = AddDetNode(ag, SetFromAscending(g.found), divergent, key);
       InsertArc(ag, c, target, label);
     }
-    g.move_labels.clear();
   }
   ConsoleLine("");
   ConsoleLine(CountLine(ag->NodeCount, " nodes"));
@@ -238,6 +367,7 @@ void DetLtsToAg(LtsGraph* lts, LtsGraph* ag) {
 // Steps
 
 IpsSet DoIt(LtsGraph* lts, IpsSet set, bool& divergent) {
+  NextViewGeneration();
   SetToIds(set, g.start);
   return Closure(lts, g.start, divergent);
 }
@@ -263,15 +393,9 @@ bool FindDetNode(LtsGraph* ag, IpsSet set, bool divergent, LtsNode*& node) {
     return det->Divergent == divergent && EqualSets(det->StateSet, set);
   };
   if (ag == g.indexed) {
-    const std::uint64_t key = DetKey(set, divergent);
-    for (std::size_t slot = DetSlotOf(key); g.det_index[slot].node != nullptr; slot = NextDetSlot(slot)) {
-      const DetSlot& s = g.det_index[slot];
-      if (s.key == key && same(s.node)) {
-        node = s.node;
-        return true;
-      }
-    }
-    return false;
+    LtsNode* det = FindIndexed(DetKey(set, divergent), same);
+    if (det != nullptr) node = det;
+    return det != nullptr;
   }
   for (SetHashChainCell* cell = (*ag->SetHashTable)[SetHash(set)]; cell != nullptr; cell = cell->Next) {
     if (same(cell->Node)) {
@@ -283,17 +407,7 @@ bool FindDetNode(LtsGraph* ag, IpsSet set, bool divergent, LtsNode*& node) {
 }
 
 void HashDetNode(LtsGraph* ag, LtsNode* node) {
-  SetHashChainCell* cell = g.cells.Get();
-  SetHashChainCell*& chain = (*ag->SetHashTable)[SetHash(node->StateSet)];
-  cell->Node = node;
-  cell->Next = chain;
-  chain = cell;
-  if (ag == g.indexed) {
-    const std::uint64_t key = DetKey(node->StateSet, node->Divergent);
-    std::size_t slot = DetSlotOf(key);
-    while (g.det_index[slot].node != nullptr) slot = NextDetSlot(slot);
-    g.det_index[slot] = DetSlot{key, node};
-  }
+  HashDetNodeWithKey(ag, node, DetKey(node->StateSet, node->Divergent));
 }
 
 std::int16_t SetHash(IpsSet set) {
