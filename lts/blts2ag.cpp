@@ -52,6 +52,14 @@ struct StateView {
   std::int32_t begin = 0;
   std::int32_t invisible_end = 0;
   std::int32_t end = 0;
+  // A stable state's initials, the labels of all its out-arcs, as intervals in g.initials.
+  std::int32_t initials_begin = 0;
+  std::int32_t initials_end = 0;
+};
+
+struct LabelRun {
+  std::int16_t lo = 0;
+  std::int16_t hi = 0;
 };
 
 struct State {
@@ -61,6 +69,7 @@ struct State {
   std::uint32_t view_generation = 0;
   std::uint32_t generation = 0;  // of the closures
   std::vector<Step> steps;  // of the gathered states, each state's in one range
+  std::vector<LabelRun> initials;  // of the gathered states, each state's in one range
   std::vector<std::int16_t> found;  // ids the current closure adds, in discovery order
   std::vector<std::int16_t> start;
   std::vector<Step> moves;  // out of one det state, sorted by label and then target
@@ -164,6 +173,7 @@ void NextViewGeneration() {
     g.view_generation = 1;
   }
   g.steps.clear();
+  g.initials.clear();
 }
 
 void NextGeneration() {
@@ -203,6 +213,18 @@ void GatherSteps(const LtsGraph* lts, StateView& v, const LtsNode* node) {
     g.steps.push_back(Step{a->Target, a->Target->Id, a->Label});
   }
   v.end = static_cast<std::int32_t>(g.steps.size());
+  // The intervals InitialsSet makes of the labels, merged as SetFromAscending merges them.
+  v.initials_begin = static_cast<std::int32_t>(g.initials.size());
+  if (v.invisible_end == v.begin) {
+    for (a = node->OutArcs; a != nullptr; a = a->NextOut) {
+      if (static_cast<std::int32_t>(g.initials.size()) > v.initials_begin && a->Label <= g.initials.back().hi + 1) {
+        if (a->Label > g.initials.back().hi) g.initials.back().hi = a->Label;
+      } else {
+        g.initials.push_back(LabelRun{a->Label, a->Label});
+      }
+    }
+  }
+  v.initials_end = static_cast<std::int32_t>(g.initials.size());
 }
 
 // The view of the node with the id, its steps gathered the first time in a view generation.
@@ -273,6 +295,26 @@ LtsNode* AddDetNode(LtsGraph* ag, IpsSet set, bool divergent, std::uint64_t key)
   return node;
 }
 
+// Each det state's acceptance sets: the initials of its stable LTS states, from the views of the
+// current generation.
+void CollectAcceptanceSets(LtsGraph* lts, LtsGraph* ag) {
+  for (LtsNode* det = ag->RootNode; det != nullptr; det = det->Next) {
+    AccSetList list = nullptr;
+    ForEachElem(det->StateSet, [&](std::int16_t id) {
+      const StateView& v = ViewOf(lts, id, ViewedNode(lts, id, "Node id invalid in MakeMove"));
+      if (v.invisible_end != v.begin) return;  // an unstable state
+      AccNode* initials = NewAccNode();
+      IpsRecord** tail = &initials->Set;
+      for (std::int32_t i = v.initials_begin; i < v.initials_end; ++i) {
+        *tail = NewInterval(g.initials[i].lo, g.initials[i].hi);
+        tail = &(*tail)->Next;
+      }
+      AddAcceptanceSet(list, initials);
+    });
+    det->AccSets = list;
+  }
+}
+
 std::string CountLine(std::int32_t count, std::string_view word) {
   std::string line = PadLeft(IntToStr(count), 6);
   line.append(word);
@@ -294,7 +336,7 @@ void LtsToAg(LtsGraph* lts, LtsGraph*& ag) {
   ConsoleLine("   Lts to det-Lts in progress...");
   LtsToDetLts(lts, ag);
   ConsoleLine("   Det-Lts to Ag in progress...");
-  DetLtsToAg(lts, ag);
+  CollectAcceptanceSets(lts, ag);  // the views of the det-LTS's making still hold
   const LtsNode* root = lts->RootNode;
   blts2ag_Check(root->OutArcs == nullptr && lts->NodeCount != 1 && lts->ArcCount != 0,
                 "Invalid LTS: OutArcs of RootNode is nil, but NodeCount <> 1 and ArcCount <> 0");
@@ -353,15 +395,8 @@ void LtsToDetLts(LtsGraph* lts, LtsGraph*& ag) {
 }
 
 void DetLtsToAg(LtsGraph* lts, LtsGraph* ag) {
-  for (LtsNode* det = ag->RootNode; det != nullptr; det = det->Next) {
-    AccSetList list = nullptr;
-    ForEachElem(det->StateSet, [&](std::int16_t id) {
-      if (AccNode* initials = InitialsSet(StateNode(lts, id, "Node id invalid in MakeMove"))) {
-        AddAcceptanceSet(list, initials);
-      }
-    });
-    det->AccSets = list;
-  }
+  NextViewGeneration();
+  CollectAcceptanceSets(lts, ag);
 }
 
 // Steps

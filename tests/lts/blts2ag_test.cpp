@@ -109,6 +109,15 @@ TEST_F(Blts2ag, LabelsWithoutSymbolTextAreNeverMoves) {
   EXPECT_EQ(GraphText(ToAg(lts), true), "1 A{1,2,3} S{1}: 1>2\n2 A{} S{2}:\n");
 }
 
+TEST_F(Blts2ag, AcceptanceSetsComeFromTheLtsAsItIsWhenTheyAreCollected) {
+  LtsGraph* lts = MakeGraph({{1, 2, 1}, {2, 3, 2}}, 1);
+  LtsGraph* ag = nullptr;
+  test::CaptureLines([&] { LtsToDetLts(lts, ag); });
+  InsertArc(lts, (*lts->NodeTable)[2], (*lts->NodeTable)[3], 5);
+  DetLtsToAg(lts, ag);
+  EXPECT_EQ(GraphText(ag, true), "1 A{1} S{1}: 1>2\n2 A{2,5} S{2}: 2>3\n3 A{} S{3}:\n");
+}
+
 TEST_F(Blts2ag, ProgressMarks) {
   ToAg(Chain(12));
   EXPECT_EQ(lines_, Framed({"....*....1..", "    12 nodes", "    11 arcs"}));
