@@ -34,6 +34,15 @@ struct State {
   // Per node id: the first in-arc whose label is at least the label given. In-lists do not
   // change while the partition is refined.
   std::array<InCursor, MaxNodeCount + 1> in_cursors;
+  // Per node id: a key that ascends along the chain of the node's block, so that the chain
+  // order of a few nodes follows from their keys without a walk over the block.
+  std::array<std::int32_t, MaxNodeCount + 1> chain_keys{};
+  std::int32_t last_key = 0;  // AddToBlock puts each node in front with a key below all others
+  // All in-arcs of the graph, by label, each label's in target-list and in-list order; label l
+  // has label_arcs[label_starts[l] .. label_starts[l + 1]).
+  std::vector<LtsArc*> label_arcs;
+  std::array<std::int32_t, MaxLabel + 2> label_starts{};
+  std::vector<std::int64_t> inverse_order;  // scratch of ComputeInverse: chain key, then position
 };
 State g;
 
@@ -149,8 +158,49 @@ WaitPair TakeWaitPair() {
 
 // Inverse set
 
+void IndexArcsByLabel(LtsGraph* ag) {
+  g.label_starts.fill(0);
+  for (const LtsNode* n = ag->RootNode; n != nullptr; n = n->Next) {
+    for (const LtsArc* a = n->InArcs; a != nullptr; a = a->NextIn) ++g.label_starts[a->Label + 1];
+  }
+  for (std::int32_t l = 1; l <= MaxLabel + 1; ++l) g.label_starts[l] += g.label_starts[l - 1];
+  g.label_arcs.resize(g.label_starts[MaxLabel + 1]);
+  std::array<std::int32_t, MaxLabel + 1>& next = g.label_scratch;  // zero again at the end
+  for (LtsNode* n = ag->RootNode; n != nullptr; n = n->Next) {
+    for (LtsArc* a = n->InArcs; a != nullptr; a = a->NextIn) {
+      g.label_arcs[g.label_starts[a->Label] + next[a->Label]++] = a;
+    }
+  }
+  next.fill(0);
+}
+
+void AddToInverse(LtsNode* source) {
+  bminimiz_Check(source->InInverse, "Node has two arcs with same label");
+  source->InInverse = true;
+  source->InverseNext = g.inverse;
+  g.inverse = source;
+  ++source->Block->InverseCount;
+}
+
+// The sources join in the order of the walk over the splitter's chain: by the chain keys of the
+// targets, and for one target in its in-list order.
 void ComputeInverse(const WaitPair& pair) {
   bminimiz_Check(g.inverse != nullptr, "Inverse list not empty");
+  const std::int32_t begin = g.label_starts[pair.label];
+  const std::int32_t end = g.label_starts[pair.label + 1];
+  if (end - begin < pair.block->Count) {
+    // The label's arcs in the whole graph are fewer than the splitter's nodes.
+    g.inverse_order.clear();
+    for (std::int32_t i = begin; i < end; ++i) {
+      const LtsNode* target = g.label_arcs[i]->Target;
+      if (target->Block == pair.block) {
+        g.inverse_order.push_back(std::int64_t{g.chain_keys[target->Id]} * (std::int64_t{1} << 32) + i);
+      }
+    }
+    std::sort(g.inverse_order.begin(), g.inverse_order.end());
+    for (std::int64_t k : g.inverse_order) AddToInverse(g.label_arcs[k & 0xffffffff]->Source);
+    return;
+  }
   for (LtsNode* n = pair.block->FirstNode; n != nullptr; n = n->NextInBlock) {
     // A block serves its labels in ascending order, so each node's in-list is walked on from
     // where the last label of the block left it, not from its head.
@@ -158,14 +208,7 @@ void ComputeInverse(const WaitPair& pair) {
     LtsArc* a = pair.label >= cursor.label ? cursor.arc : n->InArcs;
     while (a != nullptr && a->Label < pair.label) a = a->NextIn;
     cursor = InCursor{a, pair.label};
-    for (; a != nullptr && a->Label == pair.label; a = a->NextIn) {
-      LtsNode* source = a->Source;
-      bminimiz_Check(source->InInverse, "Node has two arcs with same label");
-      source->InInverse = true;
-      source->InverseNext = g.inverse;
-      g.inverse = source;
-      ++source->Block->InverseCount;
-    }
+    for (; a != nullptr && a->Label == pair.label; a = a->NextIn) AddToInverse(a->Source);
   }
 }
 
@@ -191,7 +234,8 @@ void ClearInverse() {
 }
 
 // The nodes of the block outside the inverse set move, in chain order, to the head of one new
-// block; those inside stay in their order. The chain is rebuilt in one walk.
+// block; those inside stay in their order. The chain is rebuilt in one walk. The move reverses
+// the moved nodes, so their chain keys change sign to ascend again.
 void SplitBlock(LtsGraph* ag, BlockRecord* block) {
   if (block->InverseCount == block->Count) return;  // nothing would move
   BlockRecord* moved = nullptr;
@@ -206,6 +250,7 @@ void SplitBlock(LtsGraph* ag, BlockRecord* block) {
     --block->Count;
     if (moved == nullptr) moved = AddBlock(ag);
     n->Block = moved;
+    g.chain_keys[n->Id] = -g.chain_keys[n->Id];
     n->NextInBlock = moved->FirstNode;
     moved->FirstNode = n;
     ++moved->Count;
@@ -245,6 +290,7 @@ void CreateInitialBlocks(LtsGraph* ag) {
   BlockHashTable& table = *ag->BlockHashTable;
   table.fill(nullptr);
   ag->BlockCount = 0;
+  g.last_key = 0;
   for (LtsNode* n = ag->RootNode; n != nullptr; n = n->Next) {
     BlockRecord*& chain = table[NodeHash(n)];
     BlockRecord* block = FindEquivalentBlock(n, chain);
@@ -259,6 +305,7 @@ void CreateInitialBlocks(LtsGraph* ag) {
 
 void RefinePartition(LtsGraph* ag) {
   g.in_cursors.fill(InCursor{});
+  IndexArcsByLabel(ag);
   InitWaitList(ag);
   std::int32_t step = 0;
   while (g.wait_head != nullptr) {
@@ -328,6 +375,7 @@ void AddToBlock(BlockRecord* block, LtsNode* node) {
   node->NextInBlock = block->FirstNode;
   block->FirstNode = node;
   ++block->Count;
+  g.chain_keys[node->Id] = --g.last_key;
 }
 
 void RemoveFromBlock(LtsNode* node) {

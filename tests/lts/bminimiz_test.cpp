@@ -69,6 +69,30 @@ TEST_F(Bminimiz, SplitKeepsTheInverseNodesAndMovesTheOthersToANewBlock) {
   EXPECT_EQ(ag->BlockCount, 5);
 }
 
+TEST_F(Bminimiz, TouchedBlocksSplitInTheOrderOfTheSplittersChain) {
+  // 51..56 go by 3 to 30, 41..45 by 3 to 31. The splitter (30, 3) keeps 51..56 in the first block
+  // and moves 41..45, reversed, to block 6, whose chain is then 41, 42, 43, 44, 45. Block 6 is the
+  // last splitter, by label 1, which has fewer arcs than block 6 has nodes: its sources come in
+  // chain order, 10 (into 42) before 11 (into 44), so block 4 {12, 10} splits before block 5
+  // {13, 11} and 12 gets block 7, 13 block 8.
+  std::vector<test::Arc> arcs;
+  std::vector<test::AgNode> nodes;
+  for (int m : {51, 52, 53, 54, 55, 56, 41, 42, 43, 44, 45}) {
+    arcs.push_back({m, m < 50 ? 31 : 30, 3});
+    nodes.push_back({m, {{3}}});
+  }
+  arcs.insert(arcs.end(), {{31, 30, 5}, {10, 42, 1}, {11, 44, 1}, {12, 51, 1}, {13, 51, 1}});
+  nodes.insert(nodes.end(), {{30, {{}}}, {31, {{5}}}, {10, {{1}}}, {12, {{1}}}, {11, {{1}}, true}, {13, {{1}}, true}});
+  LtsGraph* ag = MakeAg(arcs, nodes, 51);
+  LtsNode* n12 = (*ag->NodeTable)[12];
+  LtsNode* n13 = (*ag->NodeTable)[13];
+  EXPECT_EQ(Minimize(ag), (std::vector<std::string>{"....*"}));
+  EXPECT_EQ(GraphText(ag), "1 A{3}: 3>2\n2 A{}:\n3 A{3}: 3>4\n4 A{5}: 5>2\n5 A{1}: 1>3\n6 D A{1}: 1>3\n7 A{1}: 1>1\n"
+                           "8 D A{1}: 1>1\n");
+  EXPECT_EQ(n12->Block->Id, 7);
+  EXPECT_EQ(n13->Block->Id, 8);
+}
+
 TEST_F(Bminimiz, TheRepresentativeOfTheRootsBlockBecomesNodeOne) {
   LtsGraph* ag = MakeAg({{1, 2, 1}, {2, 1, 1}}, {{1, {{1}}}, {2, {{1}}}});
   LtsNode* later = (*ag->NodeTable)[2];
