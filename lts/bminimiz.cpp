@@ -108,6 +108,7 @@ void CountInLabels(const LtsNode* first, BlockLabelCounts* counts) {
     }
   }
   std::sort(g.labels.begin(), g.labels.end());
+  counts->Counts.reserve(g.labels.size());  // one allocation, not one per doubling
   for (std::int16_t l : g.labels) {
     counts->Counts.push_back(LabelCount{l, g.label_scratch[l]});
     g.label_scratch[l] = 0;
