@@ -28,7 +28,7 @@ struct State {
   std::int32_t WaitPairCount = 0;
   LtsNode* inverse = nullptr;         // the inverse set of the current splitter, through InverseNext
   BlockRecord* touched = nullptr;     // its blocks, through InverseBlocksNext
-  Pool<BlockLabelCounts> label_counts;
+  std::vector<LabelCount> label_counts;  // the blocks' InLabels
   std::array<std::int32_t, MaxLabel + 1> label_scratch{};  // zero between calls of CountInLabels
   std::vector<std::int16_t> labels;   // scratch of AddToWaitList and CountInLabels
   // Per node id: the first in-arc whose label is at least the label given. In-lists do not
@@ -61,7 +61,6 @@ void ReleaseBlocks(LtsGraph* ag) {
     BlockRecord* b = ag->FirstBlock;
     ag->FirstBlock = b->Next;
     DisposeSet(b->Labels);
-    g.label_counts.Put(b->InLabels);
     g.blocks.Put(b);
   }
   ag->LastBlock = nullptr;
@@ -78,7 +77,9 @@ BlockRecord* FindEquivalentBlock(const LtsNode* node, BlockRecord* chain) {
 
 void AddToWaitList(BlockRecord* block) {
   g.labels.clear();
-  for (const LabelCount& c : block->InLabels->Counts) g.labels.push_back(c.Label);
+  for (std::int32_t i = block->InLabels.First; i < block->InLabels.End; ++i) {
+    g.labels.push_back(g.label_counts[i].Label);
+  }
   IpsSet labels = SetFromAscending(g.labels);
   g.WaitPairCount += SetSize(labels);
   if (IsEmptySet(labels)) return;
@@ -96,39 +97,39 @@ void AddToWaitList(BlockRecord* block) {
 
 // The entering labels of a block are kept as counts, so that a split block's counts follow
 // from the nodes that stayed, not from a walk over the block. These are the counts of the
-// in-arcs of a node chain.
-void CountInLabels(const LtsNode* first, BlockLabelCounts* counts) {
+// in-arcs of a node chain, put at the end of the store.
+StoreRange CountInLabels(const LtsNode* first) {
   g.labels.clear();
-  counts->Counts.clear();
-  counts->Total = 0;
   for (const LtsNode* n = first; n != nullptr; n = n->NextInBlock) {
     for (const LtsArc* a = n->InArcs; a != nullptr; a = a->NextIn) {
       if (g.label_scratch[a->Label]++ == 0) g.labels.push_back(a->Label);
-      ++counts->Total;
     }
   }
   std::sort(g.labels.begin(), g.labels.end());
-  counts->Counts.reserve(g.labels.size());  // one allocation, not one per doubling
+  StoreRange counts{static_cast<std::int32_t>(g.label_counts.size()), 0};
   for (std::int16_t l : g.labels) {
-    counts->Counts.push_back(LabelCount{l, g.label_scratch[l]});
+    g.label_counts.push_back(LabelCount{l, g.label_scratch[l]});
     g.label_scratch[l] = 0;
   }
+  counts.End = static_cast<std::int32_t>(g.label_counts.size());
+  return counts;
 }
 
-// Takes the counts of some of a block's nodes off the counts of them all.
-void SubtractCounts(BlockLabelCounts* from, const BlockLabelCounts& part) {
-  auto p = part.Counts.begin();
-  auto kept = from->Counts.begin();
-  for (LabelCount& c : from->Counts) {
-    if (p != part.Counts.end() && p->Label == c.Label) c.Count -= (p++)->Count;
-    if (c.Count != 0) *kept++ = c;
+// Takes the counts of some of a block's nodes off the counts of them all, in place.
+void SubtractCounts(StoreRange& from, const StoreRange& part) {
+  std::int32_t p = part.First;
+  std::int32_t kept = from.First;
+  for (std::int32_t i = from.First; i < from.End; ++i) {
+    LabelCount c = g.label_counts[i];
+    if (p < part.End && g.label_counts[p].Label == c.Label) c.Count -= g.label_counts[p++].Count;
+    if (c.Count != 0) g.label_counts[kept++] = c;
   }
-  from->Counts.erase(kept, from->Counts.end());
-  from->Total -= part.Total;
+  from.End = kept;
 }
 
 void InitWaitList(LtsGraph* ag) {
-  for (BlockRecord* b = ag->FirstBlock; b != nullptr; b = b->Next) CountInLabels(b->FirstNode, b->InLabels);
+  g.label_counts.clear();
+  for (BlockRecord* b = ag->FirstBlock; b != nullptr; b = b->Next) b->InLabels = CountInLabels(b->FirstNode);
   g.WaitBlockCount = 0;
   g.WaitPairCount = 0;
   for (BlockRecord* b = ag->FirstBlock; b != nullptr; b = b->Next) AddToWaitList(b);
@@ -256,10 +257,11 @@ void SplitBlock(LtsGraph* ag, BlockRecord* block) {
     moved->FirstNode = n;
     ++moved->Count;
   }
-  // The moved nodes take the old counts; the nodes that stayed are the inverse ones.
-  std::swap(block->InLabels, moved->InLabels);
-  CountInLabels(block->FirstNode, block->InLabels);
-  SubtractCounts(moved->InLabels, *block->InLabels);
+  // The moved nodes take the old counts in their room; the nodes that stayed, the inverse ones,
+  // are counted into new room.
+  moved->InLabels = block->InLabels;
+  block->InLabels = CountInLabels(block->FirstNode);
+  SubtractCounts(moved->InLabels, block->InLabels);
   if (block->InWaitList) {
     AddToWaitList(moved);
   } else {
@@ -357,7 +359,6 @@ void BuildQuotient(LtsGraph* ag) {
 
 BlockRecord* AddBlock(LtsGraph* ag) {
   BlockRecord* block = g.blocks.Get();
-  block->InLabels = g.label_counts.Get();
   ++ag->BlockCount;
   block->Id = static_cast<std::int16_t>(ag->LastBlock == nullptr ? 1 : ag->LastBlock->Id + 1);
   if (ag->LastBlock == nullptr) {

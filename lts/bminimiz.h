@@ -5,7 +5,6 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "lts/bdefine.h"
 
@@ -16,10 +15,11 @@ struct LabelCount {
   std::int32_t Count = 0;
 };
 
-// Only the labels that enter the block take room, so a block costs what its in-arcs need.
-struct BlockLabelCounts {
-  std::vector<LabelCount> Counts;  // ascending by label, none zero
-  std::int32_t Total = 0;          // all in-arcs into the block
+// Entries First .. End - 1 of one of the minimiser's stores, which hold the ranges of all blocks,
+// so that a block takes no allocation of its own.
+struct StoreRange {
+  std::int32_t First = 0;
+  std::int32_t End = 0;
 };
 
 struct BlockRecord {
@@ -34,7 +34,8 @@ struct BlockRecord {
   std::int16_t InverseCount = 0;  // nodes of the block in the current inverse set
   bool InInverseBlocks = false;
   BlockRecord* InverseBlocksNext = nullptr;
-  BlockLabelCounts* InLabels = nullptr;  // in-arcs into the block's nodes, per label
+  StoreRange InLabels;  // the labels of the in-arcs into the block's nodes with their counts,
+                       // ascending by label, none zero (only the labels that enter take room)
 };
 
 void bminimiz_Init();
