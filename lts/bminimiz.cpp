@@ -30,7 +30,8 @@ struct State {
   BlockRecord* touched = nullptr;     // its blocks, through InverseBlocksNext
   std::vector<LabelCount> label_counts;  // the blocks' InLabels
   std::array<std::int32_t, MaxLabel + 1> label_scratch{};  // zero between calls of CountInLabels
-  std::vector<std::int16_t> labels;   // scratch of AddToWaitList and CountInLabels
+  std::vector<std::int16_t> labels;   // scratch of CountInLabels
+  std::vector<std::int16_t> wait_labels;  // the blocks' Labels
   // Per node id: the first in-arc whose label is at least the label given. In-lists do not
   // change while the partition is refined.
   std::array<InCursor, MaxNodeCount + 1> in_cursors;
@@ -60,7 +61,6 @@ void ReleaseBlocks(LtsGraph* ag) {
   while (ag->FirstBlock != nullptr) {
     BlockRecord* b = ag->FirstBlock;
     ag->FirstBlock = b->Next;
-    DisposeSet(b->Labels);
     g.blocks.Put(b);
   }
   ag->LastBlock = nullptr;
@@ -76,15 +76,14 @@ BlockRecord* FindEquivalentBlock(const LtsNode* node, BlockRecord* chain) {
 // Wait list
 
 void AddToWaitList(BlockRecord* block) {
-  g.labels.clear();
+  block->Labels.First = static_cast<std::int32_t>(g.wait_labels.size());
   for (std::int32_t i = block->InLabels.First; i < block->InLabels.End; ++i) {
-    g.labels.push_back(g.label_counts[i].Label);
+    g.wait_labels.push_back(g.label_counts[i].Label);
   }
-  IpsSet labels = SetFromAscending(g.labels);
-  g.WaitPairCount += SetSize(labels);
-  if (IsEmptySet(labels)) return;
+  block->Labels.End = static_cast<std::int32_t>(g.wait_labels.size());
+  g.WaitPairCount += block->Labels.End - block->Labels.First;
+  if (block->Labels.First == block->Labels.End) return;
   ++g.WaitBlockCount;
-  block->Labels = labels;
   block->InWaitList = true;
   block->WaitNext = nullptr;
   if (g.wait_tail == nullptr) {
@@ -129,6 +128,7 @@ void SubtractCounts(StoreRange& from, const StoreRange& part) {
 
 void InitWaitList(LtsGraph* ag) {
   g.label_counts.clear();
+  g.wait_labels.clear();
   for (BlockRecord* b = ag->FirstBlock; b != nullptr; b = b->Next) b->InLabels = CountInLabels(b->FirstNode);
   g.WaitBlockCount = 0;
   g.WaitPairCount = 0;
@@ -151,10 +151,10 @@ void PopWaitBlock() {
 WaitPair TakeWaitPair() {
   bminimiz_Check(g.wait_head == nullptr, "WaitList pointer null");
   BlockRecord* head = g.wait_head;
-  bminimiz_Check(IsEmptySet(head->Labels), "WaitList^.Labels empty");
-  WaitPair pair{head, TakeFirst(head->Labels)};
+  bminimiz_Check(head->Labels.First == head->Labels.End, "WaitList^.Labels empty");
+  WaitPair pair{head, g.wait_labels[head->Labels.First++]};
   --g.WaitPairCount;
-  if (IsEmptySet(head->Labels)) PopWaitBlock();
+  if (head->Labels.First == head->Labels.End) PopWaitBlock();
   return pair;
 }
 

@@ -28,7 +28,8 @@ struct BlockRecord {
   std::int16_t Count = 0;
   BlockRecord* BucketNext = nullptr;  // BlockHashTable chain (initial blocks)
   BlockRecord* Next = nullptr;        // block list of the graph
-  IpsSet Labels = nullptr;            // labels still to split with while in the wait list
+  StoreRange Labels;                  // labels still to split with while in the wait list,
+                                      // ascending, taken from the front
   bool InWaitList = false;
   BlockRecord* WaitNext = nullptr;
   std::int16_t InverseCount = 0;  // nodes of the block in the current inverse set
