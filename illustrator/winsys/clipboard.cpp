@@ -1,8 +1,6 @@
 // illustrator/winsys/clipboard.cpp
 #include "illustrator/winsys/clipboard.h"
 
-#include <map>
-
 namespace qur {
 namespace {
 
@@ -11,45 +9,44 @@ struct State {
 };
 State g;
 
-class MemoryClipboard : public Clipboard {
- public:
-  bool Open() override {
-    if (open_) return false;
-    open_ = true;
-    return true;
-  }
-  void Close() override {
-    if (emptied_) content_ = std::move(pending_);
-    pending_.clear();
-    emptied_ = false;
-    open_ = false;
-  }
-  void Empty() override {
-    pending_.clear();
-    emptied_ = true;
-  }
-  void SetData(ClipFormat format, std::vector<std::uint8_t> data) override {
-    if (emptied_) pending_[format] = std::move(data);
-  }
-  bool IsFormatAvailable(ClipFormat format) override { return content_.contains(format); }
-  bool GetData(ClipFormat format, std::vector<std::uint8_t>& data) override {
-    data.clear();
-    auto it = content_.find(format);
-    if (it == content_.end()) return false;
-    data = it->second;
-    return true;
-  }
-
- private:
-  bool open_ = false;
-  bool emptied_ = false;
-  std::map<ClipFormat, std::vector<std::uint8_t>> content_;
-  std::map<ClipFormat, std::vector<std::uint8_t>> pending_;
-};
-
 }  // namespace
 
 Clipboard::~Clipboard() = default;
+
+bool MemoryClipboard::Open() {
+  if (open_) return false;
+  open_ = true;
+  return true;
+}
+
+void MemoryClipboard::Close() {
+  if (emptied_) {
+    content_ = std::move(pending_);
+    Copied();
+  }
+  pending_.clear();
+  emptied_ = false;
+  open_ = false;
+}
+
+void MemoryClipboard::Empty() {
+  pending_.clear();
+  emptied_ = true;
+}
+
+void MemoryClipboard::SetData(ClipFormat format, std::vector<std::uint8_t> data) {
+  if (emptied_) pending_[format] = std::move(data);
+}
+
+bool MemoryClipboard::IsFormatAvailable(ClipFormat format) { return content_.contains(format); }
+
+bool MemoryClipboard::GetData(ClipFormat format, std::vector<std::uint8_t>& data) {
+  data.clear();
+  auto it = content_.find(format);
+  if (it == content_.end()) return false;
+  data = it->second;
+  return true;
+}
 
 std::unique_ptr<Clipboard> MakeMemoryClipboard() { return std::make_unique<MemoryClipboard>(); }
 

@@ -5,6 +5,7 @@
 // current at a time: in memory (tests, runs without a display) or on the X server.
 #pragma once
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -30,6 +31,29 @@ class Clipboard {
   virtual bool IsFormatAvailable(ClipFormat format) = 0;
   // False, data left empty, when the format is not there or could not be had in time.
   virtual bool GetData(ClipFormat format, std::vector<std::uint8_t>& data) = 0;
+};
+
+// The clipboard in memory: the blocks of a copy become its content at the copy's close. The X
+// clipboard builds on it and answers from that content while it owns the selection.
+class MemoryClipboard : public Clipboard {
+ public:
+  bool Open() override;
+  void Close() override;
+  void Empty() override;
+  void SetData(ClipFormat format, std::vector<std::uint8_t> data) override;
+  bool IsFormatAvailable(ClipFormat format) override;
+  bool GetData(ClipFormat format, std::vector<std::uint8_t>& data) override;
+
+ protected:
+  // At the close of a copy, once its blocks are the content.
+  virtual void Copied() {}
+
+  std::map<ClipFormat, std::vector<std::uint8_t>> content_;
+
+ private:
+  bool open_ = false;
+  bool emptied_ = false;
+  std::map<ClipFormat, std::vector<std::uint8_t>> pending_;
 };
 
 std::unique_ptr<Clipboard> MakeMemoryClipboard();

@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <map>
 #include <optional>
 
 #include "illustrator/winsys/xwindows.h"
@@ -28,7 +27,7 @@ struct Transfer {
   std::size_t sent = 0;
 };
 
-class XClipboard : public Clipboard {
+class XClipboard : public MemoryClipboard {
  public:
   XClipboard(WinBackend& backend, Display* display) : backend_(backend), display_(display) {
     window_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
@@ -51,32 +50,8 @@ class XClipboard : public Clipboard {
     XFlush(display_);
   }
 
-  bool Open() override {
-    if (open_) return false;
-    open_ = true;
-    return true;
-  }
-  void Close() override {
-    if (emptied_) {
-      owned_ = std::move(pending_);
-      time_ = ServerTime();
-      XSetSelectionOwner(display_, clipboard_, window_, time_);
-      owner_ = XGetSelectionOwner(display_, clipboard_) == window_;
-      XFlush(display_);
-    }
-    pending_.clear();
-    emptied_ = false;
-    open_ = false;
-  }
-  void Empty() override {
-    pending_.clear();
-    emptied_ = true;
-  }
-  void SetData(ClipFormat format, Bytes data) override {
-    if (emptied_) pending_[format] = std::move(data);
-  }
   bool IsFormatAvailable(ClipFormat format) override {
-    if (owner_) return owned_.contains(format);
+    if (owner_) return MemoryClipboard::IsFormatAvailable(format);
     std::optional<Bytes> list = Convert(targets_);
     if (!list) return false;
     std::vector<Atom> atoms(list->size() / sizeof(Atom));
@@ -89,13 +64,8 @@ class XClipboard : public Clipboard {
     return false;
   }
   bool GetData(ClipFormat format, Bytes& data) override {
+    if (owner_) return MemoryClipboard::GetData(format, data);
     data.clear();
-    if (owner_) {
-      auto it = owned_.find(format);
-      if (it == owned_.end()) return false;
-      data = it->second;
-      return true;
-    }
     for (Atom target : TargetsOf(format)) {
       std::optional<Bytes> got = Convert(target);
       if (!got) continue;
@@ -110,6 +80,15 @@ class XClipboard : public Clipboard {
       return true;
     }
     return false;
+  }
+
+ protected:
+  // The copy's blocks are the content: this program takes the selection to offer them.
+  void Copied() override {
+    time_ = ServerTime();
+    XSetSelectionOwner(display_, clipboard_, window_, time_);
+    owner_ = XGetSelectionOwner(display_, clipboard_) == window_;
+    XFlush(display_);
   }
 
  private:
@@ -128,7 +107,7 @@ class XClipboard : public Clipboard {
     format = 8;
     if (target == targets_) {
       std::vector<Atom> list{targets_, timestamp_};
-      for (const auto& [f, block] : owned_) {
+      for (const auto& [f, block] : content_) {
         if (f == CF_TEXT) {
           list.insert(list.end(), {utf8_, XA_STRING, text_});
         } else {
@@ -144,7 +123,7 @@ class XClipboard : public Clipboard {
       format = 32;
       return LongBytes(std::vector<Atom>{time_});
     }
-    for (const auto& [f, block] : owned_) {
+    for (const auto& [f, block] : content_) {
       if (f == CF_TEXT && (target == utf8_ || target == XA_STRING || target == text_)) {
         std::string text(block.begin(), block.end());
         if (const std::size_t end = text.find('\0'); end != std::string::npos) text.resize(end);
@@ -181,7 +160,7 @@ class XClipboard : public Clipboard {
         if (event.xselectionclear.window != window_) return false;
         if (event.xselectionclear.selection == clipboard_) {
           owner_ = false;
-          owned_.clear();
+          content_.clear();
         }
         return true;
       case PropertyNotify:
@@ -319,12 +298,8 @@ class XClipboard : public Clipboard {
   Window window_ = 0;
   Atom clipboard_ = 0, targets_ = 0, timestamp_ = 0, utf8_ = 0, text_ = 0, bmp_ = 0, incr_ = 0, property_ = 0;
   std::size_t chunk_ = 0;
-  bool open_ = false;
-  bool emptied_ = false;
   bool owner_ = false;
   Time time_ = CurrentTime;
-  std::map<ClipFormat, Bytes> owned_;
-  std::map<ClipFormat, Bytes> pending_;
   std::vector<Transfer> transfers_;
 };
 

@@ -4,9 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <vector>
+
+#include "illustrator/winsys/wintable.h"
 
 // Xlib's headers define macros with common names; they come last.
 #include <X11/Xatom.h>
@@ -21,26 +22,6 @@ namespace {
 // Two presses of one button closer than this in time and place make a double click.
 constexpr Time kDoubleClickMs = 500;
 constexpr int kDoubleClickPixels = 4;
-
-struct XWin {
-  Window handle = 0;
-  WindowSpec spec;
-  std::unique_ptr<Canvas> buffer;
-  WinRect update;
-  bool erase = false;
-  bool iconic = false;
-};
-
-bool EmptyRect(const WinRect& r) { return r.right <= r.left || r.bottom <= r.top; }
-
-WinRect Union(const WinRect& a, const WinRect& b) {
-  if (EmptyRect(a)) return b;
-  if (EmptyRect(b)) return a;
-  return WinRect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                 std::max(a.bottom, b.bottom)};
-}
-
-std::int16_t Clamp16(int v, int high) { return static_cast<std::int16_t>(std::clamp(v, 0, high)); }
 
 // The position of the lowest set bit and the width of a colour mask of the visual.
 void MaskShape(unsigned long mask, int& shift, int& bits) {
@@ -57,7 +38,7 @@ void MaskShape(unsigned long mask, int& shift, int& bits) {
   }
 }
 
-class XBackend : public WinBackend {
+class XBackend : public WindowTable {
  public:
   explicit XBackend(Display* display) : display_(display) {
     screen_ = DefaultScreen(display_);
@@ -89,12 +70,11 @@ class XBackend : public WinBackend {
   bool HasDisplay() const override { return true; }
 
   WindowId CreateWindow(const WindowSpec& spec) override {
-    const WindowId id = ++last_id_;
-    XWin& w = windows_[id];
-    w.spec = spec;
-    w.spec.width = std::max(spec.width, 1);
-    w.spec.height = std::max(spec.height, 1);
-    w.buffer = std::make_unique<Canvas>(w.spec.width, w.spec.height, false);
+    WindowSpec sized = spec;
+    sized.width = std::max(spec.width, 1);
+    sized.height = std::max(spec.height, 1);
+    const WindowId id = AddWindow(sized, sized.width, sized.height);
+    BackendWindow& w = *Find(id);
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None;  // the back buffer covers every pixel: no flash of grey
     attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
@@ -116,35 +96,19 @@ class XBackend : public WinBackend {
     XSetWMProtocols(display_, w.handle, &wm_delete_, 1);
     XMapWindow(display_, w.handle);
     XFlush(display_);
-    Invalidate(id, nullptr, true);
     return id;
   }
   void DestroyWindow(WindowId window) override {
-    XWin* w = Find(window);
+    BackendWindow* w = Find(window);
     if (w == nullptr) return;
     if (capture_ == window) ReleaseCapture();
     by_handle_.erase(w->handle);
     XDestroyWindow(display_, w->handle);
     XFlush(display_);
-    windows_.erase(window);
-    std::erase_if(queue_, [window](const WinMessage& m) { return m.window == window; });
-  }
-  bool IsWindow(WindowId window) const override { return windows_.contains(window); }
-  std::string WindowTitle(WindowId window) const override {
-    const XWin* w = Find(window);
-    return w != nullptr ? w->spec.title : std::string();
-  }
-  std::string WindowClass(WindowId window) const override {
-    const XWin* w = Find(window);
-    return w != nullptr ? w->spec.class_name : std::string();
-  }
-  WinRect ClientRect(WindowId window) const override {
-    const XWin* w = Find(window);
-    if (w == nullptr) return WinRect{};
-    return WinRect{0, 0, static_cast<std::int16_t>(w->spec.width), static_cast<std::int16_t>(w->spec.height)};
+    WindowTable::DestroyWindow(window);
   }
   WinRect WindowBox(WindowId window) const override {
-    const XWin* w = Find(window);
+    const BackendWindow* w = Find(window);
     if (w == nullptr) return WinRect{};
     int x = 0, y = 0;
     Window child = 0;
@@ -153,7 +117,7 @@ class XBackend : public WinBackend {
                    static_cast<std::int16_t>(x + w->spec.width), static_cast<std::int16_t>(y + w->spec.height)};
   }
   void MoveWindow(WindowId window, int x, int y, int width, int height, bool repaint) override {
-    XWin* w = Find(window);
+    BackendWindow* w = Find(window);
     if (w == nullptr) return;
     XMoveResizeWindow(display_, w->handle, x, y, static_cast<unsigned>(std::max(width, 1)),
                       static_cast<unsigned>(std::max(height, 1)));
@@ -163,50 +127,16 @@ class XBackend : public WinBackend {
     if (repaint) Invalidate(window, nullptr, true);
     XFlush(display_);
   }
-  bool IsIconic(WindowId window) const override {
-    const XWin* w = Find(window);
-    return w != nullptr && w->iconic;
-  }
   void Minimise(WindowId window, bool minimised) override {
-    XWin* w = Find(window);
+    BackendWindow* w = Find(window);
     if (w == nullptr) return;
     if (minimised) XIconifyWindow(display_, w->handle, screen_);
     else XMapWindow(display_, w->handle);
     XFlush(display_);
   }
 
-  Canvas* BackBuffer(WindowId window) override {
-    XWin* w = Find(window);
-    return w != nullptr ? w->buffer.get() : nullptr;
-  }
-  void Invalidate(WindowId window, const WinRect* rect, bool erase) override {
-    XWin* w = Find(window);
-    if (w == nullptr) return;
-    WinRect part = ClientRect(window);
-    if (rect != nullptr) {
-      part = WinRect{Clamp16(rect->left, w->spec.width), Clamp16(rect->top, w->spec.height),
-                     Clamp16(rect->right, w->spec.width), Clamp16(rect->bottom, w->spec.height)};
-    }
-    if (EmptyRect(part)) return;
-    w->update = Union(w->update, part);
-    w->erase = w->erase || erase;
-  }
-  WinRect UpdateBox(WindowId window) const override {
-    const XWin* w = Find(window);
-    return w != nullptr && !EmptyRect(w->update) ? w->update : WinRect{};
-  }
-  bool UpdateErase(WindowId window) const override {
-    const XWin* w = Find(window);
-    return w != nullptr && w->erase;
-  }
-  void ValidateAll(WindowId window) override {
-    XWin* w = Find(window);
-    if (w == nullptr) return;
-    w->update = WinRect{};
-    w->erase = false;
-  }
   void Present(WindowId window, const WinRect& rect) override {
-    XWin* w = Find(window);
+    BackendWindow* w = Find(window);
     if (w == nullptr) return;
     const int left = std::clamp<int>(rect.left, 0, w->spec.width);
     const int top = std::clamp<int>(rect.top, 0, w->spec.height);
@@ -230,33 +160,8 @@ class XBackend : public WinBackend {
     XDestroyImage(image);  // frees the data too
     XFlush(display_);
   }
-  void ScrollWindow(WindowId window, int dx, int dy) override {
-    XWin* w = Find(window);
-    if (w == nullptr || (dx == 0 && dy == 0)) return;
-    Canvas old = *w->buffer;
-    for (int y = 0; y < old.Height(); ++y) {
-      for (int x = 0; x < old.Width(); ++x) {
-        if (old.Inside(x - dx, y - dy)) w->buffer->Set(x, y, old.Get(x - dx, y - dy));
-      }
-    }
-    Present(window, ClientRect(window));
-    const WinRect all = ClientRect(window);
-    if (dx != 0) {
-      WinRect strip = all;
-      if (dx > 0) strip.right = Clamp16(dx, all.right);
-      else strip.left = Clamp16(all.right + dx, all.right);
-      Invalidate(window, &strip, true);
-    }
-    if (dy != 0) {
-      WinRect strip = all;
-      if (dy > 0) strip.bottom = Clamp16(dy, all.bottom);
-      else strip.top = Clamp16(all.bottom + dy, all.bottom);
-      Invalidate(window, &strip, true);
-    }
-  }
-
   void SetCapture(WindowId window) override {
-    XWin* w = Find(window);
+    BackendWindow* w = Find(window);
     if (w == nullptr) return;
     XGrabPointer(display_, w->handle, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                  GrabModeAsync, GrabModeAsync, confine_, None, CurrentTime);
@@ -269,9 +174,8 @@ class XBackend : public WinBackend {
     capture_ = 0;
     XFlush(display_);
   }
-  WindowId GetCapture() const override { return capture_; }
   void SetCursor(WindowId window, PointerShape shape) override {
-    XWin* w = Find(window);
+    BackendWindow* w = Find(window);
     if (w == nullptr) return;
     auto it = cursors_.find(shape);
     if (it == cursors_.end()) it = cursors_.emplace(shape, XCreateFontCursor(display_, FontCursor(shape))).first;
@@ -308,22 +212,10 @@ class XBackend : public WinBackend {
     XFlush(display_);
   }
 
-  void PostMessage(const WinMessage& message) override {
-    if (IsWindow(message.window)) queue_.push_back(message);
-  }
   bool GetMessage(WinMessage& message) override {
     for (;;) {
       while (XPending(display_) > 0) Translate();
-      if (!queue_.empty()) {
-        message = queue_.front();
-        queue_.pop_front();
-        return true;
-      }
-      for (auto& [id, w] : windows_) {
-        if (EmptyRect(w.update)) continue;
-        message = WinMessage{id, MsgKind::Paint, 0, 0, 0, 0, w.update};
-        return true;
-      }
+      if (NextMessage(message)) return true;
       if (windows_.empty()) return false;
       Translate();  // waits for the next event
     }
@@ -332,14 +224,6 @@ class XBackend : public WinBackend {
   void ModalMessage(const std::string& caption, const std::string& text) override;
 
  private:
-  XWin* Find(WindowId window) {
-    auto it = windows_.find(window);
-    return it != windows_.end() ? &it->second : nullptr;
-  }
-  const XWin* Find(WindowId window) const {
-    auto it = windows_.find(window);
-    return it != windows_.end() ? &it->second : nullptr;
-  }
   WindowId IdOf(Window handle) const {
     auto it = by_handle_.find(handle);
     return it != by_handle_.end() ? it->second : 0;
@@ -385,7 +269,7 @@ class XBackend : public WinBackend {
   static unsigned ButtonFlag(unsigned button) {
     return button == 1 ? MK_LBUTTON : button == 2 ? MK_MBUTTON : button == 3 ? MK_RBUTTON : 0;
   }
-  void Resize(WindowId id, XWin& w, int width, int height) {
+  void Resize(WindowId id, BackendWindow& w, int width, int height) {
     if (width == w.spec.width && height == w.spec.height) return;
     w.spec.width = width;
     w.spec.height = height;
@@ -393,7 +277,7 @@ class XBackend : public WinBackend {
     Invalidate(id, nullptr, true);
     queue_.push_back(WinMessage{id, MsgKind::Size, width, height, 0, 0, {}});
   }
-  void ReadWmState(WindowId id, XWin& w) {
+  void ReadWmState(WindowId id, BackendWindow& w) {
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -416,7 +300,7 @@ class XBackend : public WinBackend {
     XNextEvent(display_, &event);
     if (hook_ != nullptr && hook_(&event, hook_context_)) return;
     const WindowId id = IdOf(event.xany.window);
-    XWin* w = Find(id);
+    BackendWindow* w = Find(id);
     if (w == nullptr) return;
     switch (event.type) {
       case Expose: {
@@ -488,12 +372,8 @@ class XBackend : public WinBackend {
   GC gc_ = nullptr;
   Atom wm_protocols_ = 0, wm_delete_ = 0, wm_state_ = 0, net_wm_name_ = 0, utf8_ = 0;
   int red_shift_ = 0, red_bits_ = 0, green_shift_ = 0, green_bits_ = 0, blue_shift_ = 0, blue_bits_ = 0;
-  std::map<WindowId, XWin> windows_;
   std::map<Window, WindowId> by_handle_;
   std::map<PointerShape, Cursor> cursors_;
-  std::deque<WinMessage> queue_;
-  WindowId last_id_ = 0;
-  WindowId capture_ = 0;
   Window confine_ = None;
   WindowId last_press_window_ = 0;
   unsigned last_press_button_ = 0;
