@@ -273,7 +273,8 @@ void CloseOver(LtsGraph* lts, std::span<const std::int16_t> start, bool& diverge
       }
     }
   }
-  std::sort(g.found.begin(), g.found.end());
+  // Mostly found in order already: the starts ascend and most closures are one state.
+  if (!std::is_sorted(g.found.begin(), g.found.end())) std::sort(g.found.begin(), g.found.end());
 }
 
 IpsSet Closure(LtsGraph* lts, std::span<const std::int16_t> start, bool& divergent) {
@@ -369,9 +370,13 @@ void LtsToDetLts(LtsGraph* lts, LtsGraph*& ag) {
       const StateView& v = ViewOf(lts, id, ViewedNode(lts, id, "Node id invalid in MakeMove"));
       g.moves.insert(g.moves.end(), g.steps.begin() + v.invisible_end, g.steps.begin() + v.end);
     });
-    std::sort(g.moves.begin(), g.moves.end(), [](const Step& a, const Step& b) {
+    auto by_label_and_target = [](const Step& a, const Step& b) {
       return a.label != b.label ? a.label < b.label : a.target_id < b.target_id;
-    });
+    };
+    // One LTS state's moves come sorted by label, and most det states hold one.
+    if (!std::is_sorted(g.moves.begin(), g.moves.end(), by_label_and_target)) {
+      std::sort(g.moves.begin(), g.moves.end(), by_label_and_target);
+    }
     for (auto m = g.moves.begin(); m != g.moves.end();) {
       const std::int16_t label = m->label;
       g.targets.clear();
