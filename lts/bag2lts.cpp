@@ -11,19 +11,26 @@
 namespace qur {
 namespace {
 
+// An out-arc that a new state for an acceptance set would get, and the node's own arc that it
+// would take over (nil when an earlier set took it and a new arc is made).
+struct PlannedArc {
+  LtsNode* Target = nullptr;
+  std::int16_t Label = 0;
+  LtsArc* Own = nullptr;
+};
+
 struct State {
   LtsNode* DeadlockNode = nullptr;  // the first kept state without out-arcs
   ArcCopies copies;
+  std::vector<PlannedArc> planned;  // of the next new state, ascending by label
 };
 State g;
 
-// A finished node other than the given one whose out-arcs equal the node's, found among the
-// sources of the arcs that enter the target of the node's first out-arc with its label. The
-// target's in-groups give where that label's arcs lie, so the walk skips the lower labels.
-LtsNode* FindTwin(const LtsNode* node) {
-  const LtsArc* first = node->OutArcs;
-  const LtsNode* target = first->Target;
-  const std::int16_t label = first->Label;
+// A finished node other than the excluded one that passes the test, found among the sources of
+// the arcs that enter the target with the label. The target's in-groups give where that label's
+// arcs lie, so the walk skips the lower labels.
+template <class Test>
+LtsNode* FindFinishedSource(const LtsNode* target, std::int16_t label, const LtsNode* excluded, Test&& same) {
   const auto groups_begin = target->InGroups.begin();
   const auto groups_end = target->InGroups.end();
   const auto group = std::lower_bound(groups_begin, groups_end, label,
@@ -32,8 +39,59 @@ LtsNode* FindTwin(const LtsNode* node) {
   const LtsArc* a = group == groups_begin ? target->InArcs : std::prev(group)->Last->NextIn;
   for (;; a = a->NextIn) {
     LtsNode* p = a->Source;
-    if (p != node && p->Mark == 2 && SameOutArcs(node, p)) return p;
+    if (p != excluded && p->Mark == 2 && same(p)) return p;
     if (a == group->Last) return nullptr;
+  }
+}
+
+// A finished node other than the given one whose out-arcs equal the node's, found among the
+// sources of the arcs that enter the target of the node's first out-arc with its label.
+LtsNode* FindTwin(const LtsNode* node) {
+  const LtsArc* first = node->OutArcs;
+  return FindFinishedSource(first->Target, first->Label, node, [&](const LtsNode* p) { return SameOutArcs(node, p); });
+}
+
+// The out-arcs the node's next new state would get for the set, in g.planned. False when making
+// that state would stop at a limit: it is then made as it stands, to stop there. A label without
+// an arc stops here as it would there, as the limits of the labels before it are checked first.
+bool PlanNewState(const LtsGraph* graph, LtsNode* node, IpsSet set) {
+  g.planned.clear();
+  if (graph->NodeCount + 1 > MaxNodeCount || graph->HighestId + 1 > MaxNodeCount) return false;
+  if (node->OutCount == INT16_MAX) return false;
+  bool fits = true;
+  ForEachElem(set, [&](std::int16_t label) {
+    if (!fits) return;
+    const ArcCopy* copy = nullptr;
+    LtsNode* target = FindTarget(g.copies, label, copy);
+    LtsArc* own = FindArc(node, target, label);
+    if (own == nullptr && target->InCount == INT16_MAX) fits = false;
+    g.planned.push_back(PlannedArc{target, label, own});
+  });
+  return fits;
+}
+
+// What PlaceNewState would merge the planned state into once made, nil when it would keep it.
+// The node itself never qualifies: the state takes over its arcs.
+LtsNode* PlannedPartner(const LtsNode* node) {
+  if (g.planned.empty()) return g.DeadlockNode;
+  const PlannedArc& first = g.planned.front();
+  return FindFinishedSource(first.Target, first.Label, node, [](const LtsNode* p) {
+    if (p->OutCount != static_cast<std::int32_t>(g.planned.size())) return false;
+    const LtsArc* a = p->OutArcs;
+    for (const PlannedArc& planned : g.planned) {
+      if (a == nullptr || a->Label != planned.Label || a->Target != planned.Target) return false;
+      a = a->NextOut;
+    }
+    return true;
+  });
+}
+
+// The graph that making the planned state and merging it into the partner would leave: the
+// node's invisible step to the partner, without the arcs the state would have taken.
+void StepToPartner(LtsGraph* graph, LtsNode* node, LtsNode* partner) {
+  InsertArc(graph, node, partner, 0);
+  for (const PlannedArc& planned : g.planned) {
+    if (planned.Own != nullptr) RemoveArc(graph, planned.Own, node);
   }
 }
 
@@ -146,6 +204,14 @@ void ExpandAcceptanceSets(LtsGraph* graph, LtsNode* node) {
   node->Mark = 2;
   CopyOutArcs(node, g.copies);
   for (const AccNode* s = node->AccSets; s != nullptr; s = s->Next) {
+    // Most new states equal one made before and would go at once; those are not made.
+    const bool planned = PlanNewState(graph, node, s->Set);
+    if (planned) {
+      if (LtsNode* partner = PlannedPartner(node)) {
+        StepToPartner(graph, node, partner);
+        continue;
+      }
+    }
     LtsNode* state = InsertNode(graph, static_cast<std::int16_t>(graph->HighestId + 1));
     LtsArc* invisible = InsertArc(graph, node, state, 0);
     ForEachElem(s->Set, [&](std::int16_t label) {
@@ -158,7 +224,11 @@ void ExpandAcceptanceSets(LtsGraph* graph, LtsNode* node) {
       }
     });
     state->Mark = 2;
-    PlaceNewState(graph, state, invisible);
+    if (!planned) {
+      PlaceNewState(graph, state, invisible);
+    } else if (state->OutArcs == nullptr) {
+      g.DeadlockNode = state;  // as planned: no equal state, so it is the first deadlock
+    }
   }
   if (node->Divergent) {
     bag2lts_Check(FindArc(node, node, 0) != nullptr, "Divegence arc in AG in FindTarget");
