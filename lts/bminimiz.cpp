@@ -104,7 +104,8 @@ StoreRange CountInLabels(const LtsNode* first) {
       if (g.label_scratch[a->Label]++ == 0) g.labels.push_back(a->Label);
     }
   }
-  std::sort(g.labels.begin(), g.labels.end());
+  // The labels of a single in-list come in order already.
+  if (first != nullptr && first->NextInBlock != nullptr) std::sort(g.labels.begin(), g.labels.end());
   StoreRange counts{static_cast<std::int32_t>(g.label_counts.size()), 0};
   for (std::int16_t l : g.labels) {
     g.label_counts.push_back(LabelCount{l, g.label_scratch[l]});
