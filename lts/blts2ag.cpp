@@ -322,6 +322,19 @@ std::string CountLine(std::int32_t count, std::string_view word) {
   return line;
 }
 
+// The mark of every 10th step, kept out of line: the strings it builds would cost every other
+// mark their set-up.
+[[gnu::noinline]] void ShowTensMark(std::int32_t step, std::int32_t count1, std::string_view word1,
+                                    std::int32_t count2, std::string_view word2) {
+  if (step % 50 == 0) {
+    std::string line = step % 100 == 0 ? "0" : "5";
+    line.append(CountLine(count1, word1)).append(CountLine(count2, word2));
+    ConsoleLine(line);
+  } else {
+    ConsoleWrite(IntToStr(step / 10 % 10));
+  }
+}
+
 }  // namespace
 
 void blts2ag_Init() { g = State{}; }
@@ -461,12 +474,8 @@ std::int16_t SetHash(IpsSet set) {
 
 void ShowProgressMark(std::int32_t step, std::int32_t count1, std::string_view word1, std::int32_t count2,
                       std::string_view word2) {
-  if (step % 50 == 0) {
-    std::string line = step % 100 == 0 ? "0" : "5";
-    line.append(CountLine(count1, word1)).append(CountLine(count2, word2));
-    ConsoleLine(line);
-  } else if (step % 10 == 0) {
-    ConsoleWrite(IntToStr(step / 10 % 10));
+  if (step % 10 == 0) {
+    ShowTensMark(step, count1, word1, count2, word2);
   } else {
     ConsoleWrite(step % 5 == 0 ? "*" : ".");
   }
