@@ -14,6 +14,11 @@
 namespace qur {
 namespace {
 
+struct LabelCount {
+  std::int16_t Label = 0;
+  std::int32_t Count = 0;
+};
+
 struct InCursor {
   LtsArc* arc = nullptr;
   std::int16_t label = 32767;  // above every label: start at the head
@@ -39,8 +44,8 @@ struct State {
   // order of a few nodes follows from their keys without a walk over the block.
   std::array<std::int32_t, MaxNodeCount + 1> chain_keys{};
   std::int32_t last_key = 0;  // AddToBlock puts each node in front with a key below all others
-  // All in-arcs of the graph, by label, each label's in target-list and in-list order; label l
-  // has label_arcs[label_starts[l] .. label_starts[l + 1]).
+  // All in-arcs of the graph by label, each label's by their targets in node-list order and for
+  // one target in its in-list order; label l has label_arcs[label_starts[l] .. label_starts[l + 1]).
   std::vector<LtsArc*> label_arcs;
   std::array<std::int32_t, MaxLabel + 2> label_starts{};
   std::vector<std::int64_t> inverse_order;  // scratch of ComputeInverse: chain key, then position

@@ -10,11 +10,6 @@
 
 namespace qur {
 
-struct LabelCount {
-  std::int16_t Label = 0;
-  std::int32_t Count = 0;
-};
-
 // Entries First .. End - 1 of one of the minimiser's stores, which hold the ranges of all blocks,
 // so that a block takes no allocation of its own.
 struct StoreRange {
@@ -36,7 +31,7 @@ struct BlockRecord {
   bool InInverseBlocks = false;
   BlockRecord* InverseBlocksNext = nullptr;
   StoreRange InLabels;  // the labels of the in-arcs into the block's nodes with their counts,
-                       // ascending by label, none zero (only the labels that enter take room)
+                        // ascending by label, none zero (only the labels that enter take room)
 };
 
 void bminimiz_Init();
