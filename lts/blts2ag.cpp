@@ -192,9 +192,10 @@ LtsNode* StateNode(LtsGraph* lts, std::int16_t id, std::string_view message) {
 // StateNode within a view generation: the node table does not change during one, so an id
 // checked once stays good.
 LtsNode* ViewedNode(LtsGraph* lts, std::int16_t id, std::string_view message) {
-  if (id >= 0 && id <= MaxNodeCount && g.views[id].checked == g.view_generation) return (*lts->NodeTable)[id];
+  const bool in_table = id >= 0 && id <= MaxNodeCount;
+  if (in_table && g.views[id].checked == g.view_generation) return (*lts->NodeTable)[id];
   LtsNode* node = StateNode(lts, id, message);
-  g.views[id].checked = g.view_generation;
+  if (in_table) g.views[id].checked = g.view_generation;
   return node;
 }
 
