@@ -76,19 +76,15 @@ void write_lts(const std::string& name) {
   file.Line("END_SYMBOLS");
   file.Line("ARCS");
   std::string line;  // one buffer for every arc line: an LTS may have millions
-  for (state s = first_state(); s != nullptr; s = next_state(s)) {
-    if (s->id <= 0) continue;
-    for (transition t = s->transitions; t != nullptr; t = t->next) {
-      if (t->target->id <= 0) continue;
-      line.clear();
-      AppendNumber(line, s->id);
-      line += ' ';
-      AppendNumber(line, t->target->id);
-      line += ' ';
-      AppendNumber(line, action_id(t->action));
-      file.Line(line);
-    }
-  }
+  for_each_numbered_arc([&](state s, transition t) {
+    line.clear();
+    AppendNumber(line, s->id);
+    line += ' ';
+    AppendNumber(line, t->target->id);
+    line += ' ';
+    AppendNumber(line, action_id(t->action));
+    file.Line(line);
+  });
   file.Line("END_ARCS");
   file.Line("NODES");
   file.Line("END_NODES");

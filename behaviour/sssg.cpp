@@ -19,6 +19,10 @@ struct State {
   bool incomplete = false;
   std::vector<transition> tstack;
   lts_size last_size;
+  // The LTS version at which last_size was counted, and at which every arc between numbered
+  // states last had its action numbered; 0 when never.
+  std::uint64_t size_version = 0;
+  std::uint64_t numbered_version = 0;
 };
 State g;
 
@@ -128,11 +132,9 @@ void generate_state_space() {
 }
 
 void number_untraversed_actions() {
-  for (state s = first_state(); s != nullptr; s = next_state(s)) {
-    if (s->id <= 0) continue;
-    for (transition t = s->transitions; t != nullptr; t = t->next)
-      if (t->target->id > 0) action_number(t->action);
-  }
+  if (g.numbered_version == lts_version()) return;
+  for_each_numbered_arc([](state, transition t) { action_number(t->action); });
+  g.numbered_version = lts_version();
 }
 
 void print_lts_size() {
@@ -154,17 +156,17 @@ void show_progress(std::int32_t n) {
 }
 
 lts_size ss_size() {
-  lts_size n;
-  for (state s = first_state(); s != nullptr; s = next_state(s)) {
-    if (s->id <= 0) continue;
-    ++n.states;
-    for (transition t = s->transitions; t != nullptr; t = t->next)
-      if (t->target->id > 0) ++n.transitions;
+  if (g.size_version != lts_version()) {
+    lts_size n;
+    for (state s = first_state(); s != nullptr; s = next_state(s))
+      if (s->id > 0) ++n.states;
+    for_each_numbered_arc([&n](state, transition) { ++n.transitions; });
+    n.actions = action_count();
+    g.last_size = n;
+    g.size_version = lts_version();
   }
-  n.actions = action_count();
-  sssg_Check(n.states != g.state_counter && !g.incomplete, "ss_size result error");
-  g.last_size = n;
-  return n;
+  sssg_Check(g.last_size.states != g.state_counter && !g.incomplete, "ss_size result error");
+  return g.last_size;
 }
 
 }  // namespace qur

@@ -87,6 +87,7 @@ struct State {
   Index<state_record> state_index;
   Index<action_record> action_index;
   std::vector<state> by_id;  // numbered states by their id
+  std::uint64_t version = 0;
 };
 State g;
 
@@ -133,7 +134,10 @@ void mark_stored_states() {
 }  // namespace
 
 void sstates_Init() {
+  // The version never goes back, so a figure kept from before a restart cannot pass for current.
+  const std::uint64_t version = g.version;
   g = State{};
+  g.version = version;
   state_space_create();
   gc_register_roots(mark_stored_states);
 }
@@ -152,6 +156,7 @@ void state_space_create() {
   g.action_sentinel = &g.actions.emplace_back();
   g.action_sentinel->next = g.action_sentinel->prev = g.action_sentinel;
   g.action_counter = 0;
+  ++g.version;
   g.state_index.Clear();
   g.action_index.Clear();
   g.newest_indexed_behaviour = 0;
@@ -236,6 +241,7 @@ void state_id_set(state s, std::int32_t number) {
   if (s->id > 0) return;
   s->id = number;
   if (number <= 0) return;
+  ++g.version;
   if (static_cast<std::size_t>(number) >= g.by_id.size()) g.by_id.resize(number + 1, nullptr);
   if (g.by_id[number] == nullptr) g.by_id[number] = s;
 }
@@ -281,7 +287,10 @@ void action_number(action a) {
   if (a == nullptr || a->id > 0) return;
   sstates_Check(g.action_counter >= MaxActions, "more than 32000 actions");
   a->id = ++g.action_counter;
+  ++g.version;
 }
+
+std::uint64_t lts_version() { return g.version; }
 
 std::int32_t action_count() { return g.action_counter + 1; }
 std::int32_t action_id(action a) { return a == nullptr ? 0 : a->id; }
@@ -314,6 +323,7 @@ void transition_add(state s, action a, state target) {
     for (transition t = s->transitions; t != nullptr; t = t->next)
       if (t->action == a && t->target == target) return;
   }
+  ++g.version;
   transition t = &g.transitions.emplace_back();
   t->action = a;
   t->target = target;

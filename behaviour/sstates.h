@@ -84,6 +84,10 @@ data_table action_values_copy(action a);
 action first_action();
 action next_action(action a);
 
+// Changes with every numbered state, numbered action and added transition, and with every clear:
+// a figure derived from the LTS is still right while this stays the same.
+std::uint64_t lts_version();
+
 // Transitions
 void transition_add(state s, action a, state target);  // nil state: the sentinel
 void transitions_copy(state to, state from);
@@ -114,6 +118,28 @@ bool for_each_transition(state s, F&& f) {
   for (transition t = state_transitions(s); t != nullptr; t = t->next)
     if (!f(s, t->action, t->target)) return false;
   return true;
+}
+// Arcs between numbered states, state by state in list order, each state's in list order. The
+// targets of the states a few places ahead are asked for early, so reading their numbers rarely
+// waits for memory.
+template <class F>
+void for_each_numbered_arc(F&& f) {
+  constexpr int Lookahead = 8;
+  auto prefetch_targets = [](state a) {
+    if (a->id > 0)
+      for (transition t = a->transitions; t != nullptr; t = t->next) __builtin_prefetch(t->target);
+  };
+  state ahead = first_state();
+  for (int i = 0; i < Lookahead && ahead != nullptr; ++i, ahead = next_state(ahead)) prefetch_targets(ahead);
+  for (state s = first_state(); s != nullptr; s = next_state(s)) {
+    if (ahead != nullptr) {
+      prefetch_targets(ahead);
+      ahead = next_state(ahead);
+    }
+    if (s->id <= 0) continue;
+    for (transition t = s->transitions; t != nullptr; t = t->next)
+      if (t->target->id > 0) f(s, t);
+  }
 }
 template <class F>
 bool for_each_arc(F&& f) {
