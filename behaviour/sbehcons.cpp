@@ -214,7 +214,10 @@ bexpr bexpr_guard(vexpr condition, bexpr body) {
   return bexpr_make(t);
 }
 
-bexpr bexpr_parallel(gate_set sync_set, bexpr a, bexpr b) {
+namespace {
+
+// The operand a law gives as the composition, or nil and the node to look up in t.
+bexpr ParallelLaws(gate_set sync_set, bexpr a, bexpr b, bexpr_record& t) {
   if (IsStop(a) && IsStop(b)) return a;
   if (IsStop(b) && OnSyncGate(sync_set, a)) return b;
   if (IsStop(a) && OnSyncGate(sync_set, b)) return a;
@@ -225,9 +228,22 @@ bexpr bexpr_parallel(gate_set sync_set, bexpr a, bexpr b) {
   if (IsCatastrophe(a)) return a;
   if (IsCatastrophe(b)) return b;
   auto [first, second] = order_operands(a, b);
-  bexpr_record t = Binary(parallel_op, first, second);
+  t = Binary(parallel_op, first, second);
   t.sync_set = sync_set;
-  return bexpr_make(t);
+  return nullptr;
+}
+
+}  // namespace
+
+bexpr bexpr_parallel(gate_set sync_set, bexpr a, bexpr b) {
+  bexpr_record t;
+  bexpr by_law = ParallelLaws(sync_set, a, b, t);
+  return by_law != nullptr ? by_law : bexpr_make(t);
+}
+
+void bexpr_parallel_prefetch(gate_set sync_set, bexpr a, bexpr b, bool node) {
+  bexpr_record t;
+  if (ParallelLaws(sync_set, a, b, t) == nullptr) bexpr_prefetch(t, node);
 }
 
 bexpr bexpr_interleave(bexpr a, bexpr b) {

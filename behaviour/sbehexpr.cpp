@@ -91,6 +91,24 @@ class CandidateIndex {
       if (slots_[i].newest == nullptr || slots_[i].key == key) return slots_[i].newest;
     }
   }
+  void Prefetch(std::uint64_t key, bool node) const {
+    if (slots_.empty()) return;
+    std::size_t i = Home(key);
+    if (!node) {
+      PrefetchLine(&slots_[i]);
+      return;
+    }
+    for (;; i = (i + 1) & mask_) {
+      const bexpr n = slots_[i].newest;
+      if (n == nullptr) return;
+      if (slots_[i].key != key) continue;
+      // The lines equality reads (the operator, the operands) and the serial a state lookup reads.
+      PrefetchLine(&n->op);
+      PrefetchLine(&n->sync_set);
+      PrefetchLine(&n->serial);
+      return;
+    }
+  }
   // Frees the slot an emptied entry holds, moving back later slots of its probe run so that every
   // key stays reachable from its home slot without tombstones.
   void Release(bexpr* entry) {
@@ -455,6 +473,13 @@ bexpr bucket_find(int bucket, const bexpr_record& templ) {
     if (bexpr_equal(*n, templ)) return n;
   }
   return nullptr;
+}
+
+void bexpr_prefetch(const bexpr_record& templ, bool node) {
+  if (g.bhash.empty()) return;
+  // Hashing a set never seen would give it its serial now, earlier than the store would.
+  if (templ.op == parallel_op && templ.sync_set != nullptr && !g.set_serials.contains(templ.sync_set)) return;
+  g.table_index.Prefetch(TableKey(templ, bexpr_hash(templ)), node);
 }
 
 void bucket_insert(bexpr node) {

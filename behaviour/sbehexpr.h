@@ -66,6 +66,7 @@ struct bexpr_record {
   // action_op
   gate_id gate = 0;
   std::int16_t offer_count = 0;
+  std::int16_t hash = 0;  // bucket of the current content (bookkeeping below; here it fills a gap)
   offer_list offers = nullptr;
   vexpr aux_value_1 = nullptr;  // compared, never hashed, printed or evaluated
   vexpr aux_value_2 = nullptr;
@@ -99,9 +100,8 @@ struct bexpr_record {
   gate_list actual_gates = nullptr;
   std::int16_t caller_number = 0;
   std::int16_t arg_base = 0;
-  // Bookkeeping of the store, set by bexpr_make and bexpr_replace
+  // Bookkeeping of the store, set by bexpr_make and bexpr_replace, with hash above
   std::uint32_t serial = 0;  // creation number: the node's identity in hashes, never an address
-  std::int16_t hash = 0;     // bucket of the current content
   bexpr same_key = nullptr;  // next older node of the store's index entry for this content
 };
 
@@ -135,6 +135,10 @@ int bexpr_hash(const bexpr_record& node);     // 0..2002
 bool bexpr_equal(const bexpr_record& a, const bexpr_record& b);
 std::int32_t bexpr_in_use();
 bexpr bucket_find(int bucket, const bexpr_record& templ);  // first equal node of the chain, or nil
+// Asks the processor early for what bexpr_make(templ) will read: the index slot, or with node set
+// the node that slot leads to (ask for the slot first). Changes nothing, so that a caller with
+// several lookups to make lets them wait for memory together.
+void bexpr_prefetch(const bexpr_record& templ, bool node);
 void bucket_insert(bexpr node);
 void bucket_remove(bexpr node);
 bexpr bucket_head(int bucket);  // the chain of a bucket, linked through next

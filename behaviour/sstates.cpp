@@ -51,6 +51,7 @@ struct Index {
         return slot.record;
     }
   }
+  void Prefetch(std::uint32_t hash) const { PrefetchLine(&slots[hash & (slots.size() - 1)]); }
   void Insert(std::uint32_t hash, std::uintptr_t tag, std::int32_t size, R* record) {
     if (2 * (count + 1) > slots.size()) Grow();
     Place(Slot{hash, size, tag, record});
@@ -216,6 +217,11 @@ state state_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data
   return state_new(behaviour, data_size, data);
 }
 
+void state_prefetch(bexpr behaviour, std::int16_t data_size, data_table data) {
+  if (!NeverFoundAgain(behaviour) && behaviour->serial <= g.newest_indexed_behaviour)
+    g.state_index.Prefetch(StateHash(behaviour, data_size, data));
+}
+
 std::int32_t state_id(state s) {
   sstates_Check(s == nullptr, "state_id(nil)");
   return s->id;
@@ -316,9 +322,8 @@ action next_action(action a) { return a->next == g.action_sentinel ? nullptr : a
 
 void transition_add(state s, action a, state target) {
   if (s == nullptr) s = g.state_sentinel;
-  std::uint64_t key = ArcKey(a, target);
   if (s->arcs != nullptr) {
-    if (!s->arcs->pairs.insert(key).second) return;
+    if (!s->arcs->pairs.insert(ArcKey(a, target)).second) return;
   } else {
     for (transition t = s->transitions; t != nullptr; t = t->next)
       if (t->action == a && t->target == target) return;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "behaviour/sbehexpr.h"
+#include "foundation/bigtable.h"
 #include "lotos/sdatat.h"
 #include "lotos/sgates.h"
 
@@ -27,8 +28,8 @@ struct transition_record {
 
 struct state_record {
   std::int32_t id = 0;  // 0 new, -1..-4 while its transitions are computed, > 0 its LTS node number
+  std::int16_t data_size = 0;  // before the behaviour, so the record has no gaps
   bexpr behaviour = nullptr;
-  std::int16_t data_size = 0;
   data_table data = nullptr;
   transition transitions = nullptr;
   state next = nullptr;
@@ -63,6 +64,8 @@ void state_space_clear();
 // States
 state state_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data);
 state state_new(bexpr behaviour, std::int16_t data_size, data_table data);
+// Asks the processor early for the index slot state_find_or_new will read; changes nothing.
+void state_prefetch(bexpr behaviour, std::int16_t data_size, data_table data);
 std::int32_t state_id(state s);
 bexpr state_bexpr(state s);
 data_table state_data(state s);
@@ -127,7 +130,7 @@ void for_each_numbered_arc(F&& f) {
   constexpr int Lookahead = 8;
   auto prefetch_targets = [](state a) {
     if (a->id > 0)
-      for (transition t = a->transitions; t != nullptr; t = t->next) __builtin_prefetch(t->target);
+      for (transition t = a->transitions; t != nullptr; t = t->next) PrefetchLine(t->target);
   };
   state ahead = first_state();
   for (int i = 0; i < Lookahead && ahead != nullptr; ++i, ahead = next_state(ahead)) prefetch_targets(ahead);

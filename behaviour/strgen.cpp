@@ -2,8 +2,10 @@
 #include "behaviour/strgen.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "behaviour/sbehcons.h"
+#include "foundation/bigtable.h"
 #include "foundation/console.h"
 #include "foundation/halt.h"
 #include "foundation/memstat.h"
@@ -30,8 +32,18 @@ struct StackCell {
   StackCell* link = nullptr;
 };
 
+// One transition of a parallel composition: its action and the operands of its target.
+struct ParallelStep {
+  action a = nullptr;
+  bexpr left = nullptr;
+  bexpr right = nullptr;
+  bexpr behaviour = nullptr;
+  state target = nullptr;
+};
+
 struct State {
   Pool<StackCell> cells;
+  std::vector<ParallelStep> steps;  // of the composition being computed; kept for its storage
   StackCell* top = nullptr;
   state last = nullptr;  // the state the last push found finished, or the last pop removed
   int stack_kind = 0;
@@ -201,21 +213,38 @@ void compute_action_transitions(state s, bexpr b) {
 }
 
 void compute_parallel_composisition_transitions(state s, state l, state r, gate_set sync) {
+  std::vector<ParallelStep>& steps = g.steps;
+  steps.clear();
   for (transition tl = l->transitions; tl != nullptr; tl = tl->next) {
     gate_id gl = transition_gate(tl);
     if (gate_set_member(sync, gl)) {
       for (transition tr = r->transitions; tr != nullptr; tr = tr->next)
         if (transition_gate(tr) == gl && sort_table_equal(transition_sorts(tl), transition_sorts(tr)) &&
             data_table_equal(transition_data(tl), transition_data(tr)))
-          transition_add(s, tl->action,
-                         operand_state(bexpr_parallel(sync, tl->target->behaviour, tr->target->behaviour), s));
+          steps.push_back({tl->action, tl->target->behaviour, tr->target->behaviour});
     } else {
-      transition_add(s, tl->action, operand_state(bexpr_parallel(sync, tl->target->behaviour, r->behaviour), s));
+      steps.push_back({tl->action, tl->target->behaviour, r->behaviour});
     }
   }
   for (transition tr = r->transitions; tr != nullptr; tr = tr->next)
-    if (!gate_set_member(sync, transition_gate(tr)))
-      transition_add(s, tr->action, operand_state(bexpr_parallel(sync, l->behaviour, tr->target->behaviour), s));
+    if (!gate_set_member(sync, transition_gate(tr))) steps.push_back({tr->action, l->behaviour, tr->target->behaviour});
+  // Each step's node, state and transition are made in step order, as one step after the other
+  // would make them: a node lookup reads no state and a state lookup no transition. Going stage
+  // by stage, each stage first asks for the memory of every step, so the steps' cache misses
+  // overlap instead of following one another.
+  if (steps.size() > 1) {
+    for (const ParallelStep& step : steps) bexpr_parallel_prefetch(sync, step.left, step.right, false);
+    for (const ParallelStep& step : steps) bexpr_parallel_prefetch(sync, step.left, step.right, true);
+  }
+  for (ParallelStep& step : steps) {
+    step.behaviour = bexpr_parallel(sync, step.left, step.right);
+    state_prefetch(step.behaviour, s->data_size, s->data);
+  }
+  for (ParallelStep& step : steps) {
+    step.target = operand_state(step.behaviour, s);
+    PrefetchLine(step.target);
+  }
+  for (const ParallelStep& step : steps) transition_add(s, step.a, step.target);
 }
 
 }  // namespace
