@@ -108,6 +108,29 @@ TEST_F(sssg, GenerationStartsFromAnEmptyStore) {
   EXPECT_TRUE((numbered[1] == b && numbered[2] == stop) || (numbered[1] == stop && numbered[2] == b));
 }
 
+TEST_F(sssg, SizesAndActionNumbersFollowEachStepOfTheSimulator) {
+  // a; b; stop explored one state at a time: an arc counts, and its action is numbered, once both
+  // its ends are numbered, however often the figures were asked for before.
+  set_root_process(Prefix("a", Prefix("b", bexpr_stop())));
+  data_table shown = nullptr;
+  struct Step {
+    std::int32_t states, transitions, actions;
+  };
+  const Step want[] = {{1, 0, 1}, {2, 1, 2}, {3, 2, 3}};
+  state s = root_state();
+  for (const Step& step : want) {
+    simulate_state(s, shown);
+    ss_size();
+    number_untraversed_actions();
+    lts_size n = ss_size();
+    EXPECT_EQ(n.states, step.states);
+    EXPECT_EQ(n.transitions, step.transitions);
+    EXPECT_EQ(n.actions, step.actions);
+    s = transition_target(state_transitions(s));
+  }
+  data_table_free(shown);
+}
+
 TEST_F(sssg, WithoutRoot) {
   EXPECT_EQ(test::CaptureLines([] { generate_lts(); }), std::vector<std::string>{"root process is not defined"});
 }
