@@ -21,7 +21,10 @@ void TPicture::LoadItems(TStream& s) {
   if (count < 0 || !s.CanRead(2 * static_cast<std::uint64_t>(count))) return s.Error(stReadError, count);
   for (int i = 0; i < count && s.Status == stOk; ++i) {
     TGraphic* item = s.GetAs<TGraphic>();
-    if (s.Status == stOk) AppendItem(item);
+    if (s.Status != stOk || item == nullptr) continue;
+    const int before = ItemCount();
+    AppendItem(item);
+    if (ItemCount() == before) delete item;  // a kind the picture refuses: nobody else holds it
   }
 }
 
@@ -412,7 +415,21 @@ HGDIOBJ TPicture::PictureRegion() {
 }
 
 // TReferencePicture
-TReferencePicture::~TReferencePicture() { DeleteAll(); }
+TReferencePicture::TReferencePicture(TStream& s) : TPicture(s) {
+  for (int i = 0; i < ItemCount(); ++i) loaded_.push_back(At(i));
+}
+
+TReferencePicture::~TReferencePicture() {
+  for (int i = 0; i < ItemCount(); ++i) FreeItem(At(i));
+  DeleteAll();
+}
+
+void TReferencePicture::FreeItem(TGraphic* item) {
+  auto it = std::find(loaded_.begin(), loaded_.end(), item);
+  if (it == loaded_.end()) return;
+  loaded_.erase(it);
+  delete item;
+}
 
 void TReferencePicture::Assign(const TPicture* source) {
   if (source == nullptr) return;

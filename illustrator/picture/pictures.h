@@ -105,11 +105,16 @@ class TPicture : public TShape {
 class TReferencePicture : public TPicture {
  public:
   TReferencePicture() = default;
-  explicit TReferencePicture(TStream& s) : TPicture(s) {}
+  explicit TReferencePicture(TStream& s);
   ~TReferencePicture() override;
   void Assign(const TPicture* source);  // the source's items themselves, not copies
   TReferencePicture* Clone() const override;
-  void FreeItem(TGraphic*) override {}  // the items belong to someone else
+  // The items belong to someone else; only those read from a stream, which nobody else holds,
+  // are disposed of.
+  void FreeItem(TGraphic* item) override;
+
+ private:
+  std::vector<TGraphic*> loaded_;
 };
 
 // The selection handles of graphics: a copy of its shape centred on each handle point. Unless the

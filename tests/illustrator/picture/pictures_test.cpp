@@ -160,6 +160,22 @@ TEST_F(pictures, KindsThatReferOrStandForTheirArea) {
     refs.FreeAll();  // drops the reference only
   }
   EXPECT_EQ(a->Right(), 10);
+  {
+    // Read from a stream, its items are its own: nobody else holds them, so it disposes of those it
+    // still lists (the leak checker of the sanitizer build sees any it drops), and one taken out
+    // lives on with its new owner.
+    TReferencePicture refs;
+    refs.Insert(a);
+    refs.Insert(new TEllipse(0, 0, 4, 4, true));
+    std::unique_ptr<TReferencePicture> back = ReadBack<TReferencePicture>(RecordOf(&refs));
+    delete refs.At(1);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->ItemCount(), 2);
+    std::unique_ptr<TGraphic> taken(back->At(0));
+    back->AtDelete(0);
+    back.reset();
+    EXPECT_EQ(taken->Right(), 10);
+  }
   TRegionPicture region;
   region.Insert(a);
   std::unique_ptr<TPicture> clone(region.Clone());

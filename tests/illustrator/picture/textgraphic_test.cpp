@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "illustrator/picture/device.h"
 #include "illustrator/picture/kepinit.h"
 #include "illustrator/raster/resources.h"
@@ -151,6 +155,23 @@ TEST_F(textgraphic, TextPictureAcceptsOnlyTextAndSplitsAtAPosition) {
   std::unique_ptr<TTextPicture> back = ReadBack<TTextPicture>(RecordOf(&three));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(back->GetText(9), "abc");
+
+  // A record whose last line is a rectangle: the kind is refused on reading and disposed of.
+  std::vector<std::uint8_t> bytes = RecordOf(&three);
+  ASSERT_EQ(bytes[2] | bytes[3] << 8, static_cast<int>(bytes.size()));  // the length counts from the id
+  const std::vector<std::uint8_t> last = RecordOf(three.At(2));
+  TRectangle box(0, 0, 5, 5, true);
+  const std::vector<std::uint8_t> rectangle = RecordOf(&box);
+  ASSERT_TRUE(std::equal(last.begin(), last.end(), bytes.end() - static_cast<std::ptrdiff_t>(last.size())));
+  bytes.resize(bytes.size() - last.size());
+  bytes.insert(bytes.end(), rectangle.begin(), rectangle.end());
+  const std::uint32_t length = static_cast<std::uint32_t>(bytes.size());  // the record is the whole block
+  for (int i = 0; i < 4; ++i) bytes[2 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(length >> (8 * i));
+  int status = -1;
+  std::unique_ptr<TTextPicture> refused = ReadBack<TTextPicture>(bytes, &status);
+  EXPECT_EQ(status, stOk);
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(refused->GetText(9), "ab");
 }
 
 // Drawn through a device, a text is measured as ComputeExtent measures it, and its ink stays inside
