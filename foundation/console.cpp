@@ -13,7 +13,8 @@ void ConsoleWrite(std::string_view text) {
     g_capture->append(text);
     return;
   }
-  std::fwrite(text.data(), 1, text.size(), stdout);
+  // The programs write from one thread; a progress mark of one byte should not pay for a lock.
+  fwrite_unlocked(text.data(), 1, text.size(), stdout);
 }
 
 void ConsoleLine(std::string_view text) {
