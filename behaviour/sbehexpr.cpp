@@ -482,6 +482,11 @@ void bexpr_prefetch(const bexpr_record& templ, bool node) {
   g.table_index.Prefetch(TableKey(templ, bexpr_hash(templ)), node);
 }
 
+void bexpr_prefetch_operand(bexpr node) {
+  PrefetchLine(&node->hash);  // with the operator
+  PrefetchLine(&node->serial);
+}
+
 void bucket_insert(bexpr node) {
   sbehexpr_Check(g.bhash.empty(), "bexpr hash table not initialized");
   node->hash = static_cast<std::int16_t>(bexpr_hash(*node));

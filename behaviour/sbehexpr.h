@@ -139,6 +139,8 @@ bexpr bucket_find(int bucket, const bexpr_record& templ);  // first equal node o
 // the node that slot leads to (ask for the slot first). Changes nothing, so that a caller with
 // several lookups to make lets them wait for memory together.
 void bexpr_prefetch(const bexpr_record& templ, bool node);
+// Asks early for the fields of a node that hashing a node holding it reads.
+void bexpr_prefetch_operand(bexpr node);
 void bucket_insert(bexpr node);
 void bucket_remove(bexpr node);
 bexpr bucket_head(int bucket);  // the chain of a bucket, linked through next

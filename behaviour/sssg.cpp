@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "behaviour/strgen.h"
+#include "foundation/bigtable.h"
 #include "foundation/console.h"
 #include "foundation/halt.h"
 #include "foundation/util.h"
@@ -106,6 +107,7 @@ void generate_state_space() {
   g.tstack.clear();
   transition_add(nullptr, nullptr, g.root);
   transition cursor = state_transitions(nullptr);
+  std::int64_t arcs = 0;  // of the numbered states
   g.done = false;
   while (!g.done) {
     while (cursor != nullptr) {
@@ -115,16 +117,26 @@ void generate_state_space() {
         tstack_push(cursor);
         bool incomplete = false;
         expand_state(t, incomplete);
+        arcs += t->transition_count;
         cursor = t->transitions;
         show_progress(g.state_counter);
       } else {
         cursor = cursor->next;
       }
     }
-    if (g.tstack.empty() || g.incomplete)
+    if (g.tstack.empty() || g.incomplete) {
       g.done = true;
-    else
+    } else {
       cursor = tstack_pop()->next;
+      // The rest of a list taken up again was made long ago: ask for its targets together.
+      for (transition u = cursor; u != nullptr; u = u->next) PrefetchLine(u->target);
+    }
+  }
+  if (!g.incomplete && arcs <= INT32_MAX) {
+    // A walk that ran to the end followed every arc of every numbered state, numbering its action
+    // and its target: the figures are known without another walk.
+    g.last_size = lts_size{g.state_counter, static_cast<std::int32_t>(arcs), action_count()};
+    g.size_version = g.numbered_version = lts_version();
   }
   number_untraversed_actions();
   ConsoleLine("");

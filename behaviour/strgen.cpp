@@ -215,6 +215,8 @@ void compute_action_transitions(state s, bexpr b) {
 void compute_parallel_composisition_transitions(state s, state l, state r, gate_set sync) {
   std::vector<ParallelStep>& steps = g.steps;
   steps.clear();
+  for (transition t = l->transitions; t != nullptr; t = t->next) PrefetchLine(t->target);
+  for (transition t = r->transitions; t != nullptr; t = t->next) PrefetchLine(t->target);
   for (transition tl = l->transitions; tl != nullptr; tl = tl->next) {
     gate_id gl = transition_gate(tl);
     if (gate_set_member(sync, gl)) {
@@ -233,6 +235,10 @@ void compute_parallel_composisition_transitions(state s, state l, state r, gate_
   // by stage, each stage first asks for the memory of every step, so the steps' cache misses
   // overlap instead of following one another.
   if (steps.size() > 1) {
+    for (const ParallelStep& step : steps) {
+      bexpr_prefetch_operand(step.left);
+      bexpr_prefetch_operand(step.right);
+    }
     for (const ParallelStep& step : steps) bexpr_parallel_prefetch(sync, step.left, step.right, false);
     for (const ParallelStep& step : steps) bexpr_parallel_prefetch(sync, step.left, step.right, true);
   }
