@@ -53,7 +53,7 @@ struct Index {
   }
   void Prefetch(std::uint32_t hash) const { PrefetchLine(&slots[hash & (slots.size() - 1)]); }
   void Insert(std::uint32_t hash, std::uintptr_t tag, std::int32_t size, R* record) {
-    if (2 * (count + 1) > slots.size()) Grow();
+    if (4 * (count + 1) > 3 * slots.size()) Grow();
     Place(Slot{hash, size, tag, record});
     ++count;
   }
