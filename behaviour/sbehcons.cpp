@@ -216,7 +216,9 @@ bexpr bexpr_guard(vexpr condition, bexpr body) {
 
 namespace {
 
-// The operand a law gives as the composition, or nil and the node to look up in t.
+// The operand a law gives as the composition, or nil and the node to look up in t, a fresh
+// template. Its fields are set one by one: a whole record built and copied in would be read back
+// before its byte stores land.
 bexpr ParallelLaws(gate_set sync_set, bexpr a, bexpr b, bexpr_record& t) {
   if (IsStop(a) && IsStop(b)) return a;
   if (IsStop(b) && OnSyncGate(sync_set, a)) return b;
@@ -228,7 +230,9 @@ bexpr ParallelLaws(gate_set sync_set, bexpr a, bexpr b, bexpr_record& t) {
   if (IsCatastrophe(a)) return a;
   if (IsCatastrophe(b)) return b;
   auto [first, second] = order_operands(a, b);
-  t = Binary(parallel_op, first, second);
+  t.op = parallel_op;
+  t.left = first;
+  t.right = second;
   t.sync_set = sync_set;
   return nullptr;
 }

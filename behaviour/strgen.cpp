@@ -32,6 +32,9 @@ struct StackCell {
   StackCell* link = nullptr;
 };
 
+// Below this many nodes the store stays in the caches, and asking for memory early only costs.
+constexpr std::int32_t PrefetchFromNodes = 1 << 15;
+
 // One transition of a parallel composition: its action and the operands of its target.
 struct ParallelStep {
   action a = nullptr;
@@ -215,8 +218,11 @@ void compute_action_transitions(state s, bexpr b) {
 void compute_parallel_composisition_transitions(state s, state l, state r, gate_set sync) {
   std::vector<ParallelStep>& steps = g.steps;
   steps.clear();
-  for (transition t = l->transitions; t != nullptr; t = t->next) PrefetchLine(t->target);
-  for (transition t = r->transitions; t != nullptr; t = t->next) PrefetchLine(t->target);
+  const bool prefetch = bexpr_in_use() > PrefetchFromNodes;
+  if (prefetch) {
+    for (transition t = l->transitions; t != nullptr; t = t->next) PrefetchLine(t->target);
+    for (transition t = r->transitions; t != nullptr; t = t->next) PrefetchLine(t->target);
+  }
   for (transition tl = l->transitions; tl != nullptr; tl = tl->next) {
     gate_id gl = transition_gate(tl);
     if (gate_set_member(sync, gl)) {
@@ -234,7 +240,7 @@ void compute_parallel_composisition_transitions(state s, state l, state r, gate_
   // would make them: a node lookup reads no state and a state lookup no transition. Going stage
   // by stage, each stage first asks for the memory of every step, so the steps' cache misses
   // overlap instead of following one another.
-  if (steps.size() > 1) {
+  if (prefetch && steps.size() > 1) {
     for (const ParallelStep& step : steps) {
       bexpr_prefetch_operand(step.left);
       bexpr_prefetch_operand(step.right);
@@ -244,11 +250,11 @@ void compute_parallel_composisition_transitions(state s, state l, state r, gate_
   }
   for (ParallelStep& step : steps) {
     step.behaviour = bexpr_parallel(sync, step.left, step.right);
-    state_prefetch(step.behaviour, s->data_size, s->data);
+    if (prefetch) state_prefetch(step.behaviour, s->data_size, s->data);
   }
   for (ParallelStep& step : steps) {
     step.target = operand_state(step.behaviour, s);
-    PrefetchLine(step.target);
+    if (prefetch) PrefetchLine(step.target);
   }
   for (const ParallelStep& step : steps) transition_add(s, step.a, step.target);
 }
