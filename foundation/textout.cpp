@@ -14,6 +14,13 @@ void TextOut::Drop() {
   temp_.clear();
   text_.clear();
   finished_ = false;
+  failed_ = false;
+}
+
+void TextOut::WritePiece() {
+  if (file_ == nullptr) return;
+  if (std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size()) failed_ = true;
+  text_.clear();
 }
 
 bool TextOut::Open(const std::string& name) {
@@ -26,7 +33,7 @@ bool TextOut::Open(const std::string& name) {
 bool TextOut::Finish() {
   if (finished_) return true;
   if (file_ == nullptr) return false;
-  bool ok = std::fwrite(text_.data(), 1, text_.size(), file_) == text_.size();
+  bool ok = !failed_ && std::fwrite(text_.data(), 1, text_.size(), file_) == text_.size();
   ok = (std::fclose(file_) == 0) && ok;
   file_ = nullptr;
   text_.clear();

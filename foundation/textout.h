@@ -1,9 +1,10 @@
 // foundation/textout.h
 // Text files the programs write: binary mode, every line ended by CR LF.
-// The text is kept until Close and written into a new temporary file beside the target, which
-// replaces the target only when every byte landed; a run that fails, halts or is ended by a
+// The text goes into a new temporary file beside the target, in pieces as it grows, and replaces
+// the target at Close only when every byte landed; a run that fails, halts or is ended by a
 // signal leaves the target as it was and no temporary file behind.
 #pragma once
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -20,10 +21,14 @@ class TextOut {
   // Prepares the file (a symbolic link is followed, so the file it names is replaced); false
   // when it cannot be created.
   bool Open(const std::string& name);
-  void Write(std::string_view text) { text_.append(text); }
+  void Write(std::string_view text) {
+    text_.append(text);
+    if (text_.size() >= PieceBytes) WritePiece();
+  }
   void Line(std::string_view text) {  // text, then "\r\n": the only code that ends a line in a file
     text_.append(text);
     text_.append("\r\n");
+    if (text_.size() >= PieceBytes) WritePiece();
   }
   // Writes the text and puts the file in place; false (the target unchanged) when the bytes did
   // not all land.
@@ -36,6 +41,9 @@ class TextOut {
   std::FILE* File() const { return file_; }
 
  private:
+  // A large file is not held in memory whole: the text so far goes to the file at this size.
+  static constexpr std::size_t PieceBytes = std::size_t{1} << 18;
+  void WritePiece();
   void Drop();
 
   std::FILE* file_ = nullptr;
@@ -43,6 +51,7 @@ class TextOut {
   std::string temp_;    // empty when no file is pending
   std::string target_;
   bool finished_ = false;
+  bool failed_ = false;  // a piece did not all land
 };
 
 }  // namespace qur

@@ -96,11 +96,41 @@ TEST_F(textout, WriteThatFailsKeepsTheOldContent) {
   small.rlim_cur = 4096;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   bool ok = Write(Path("out.lts"), std::string(100000, 'x'));
+  // Text beyond what is held in memory fails in a piece written before Close.
+  bool ok_in_pieces = true;
+  {
+    TextOut out;
+    ok_in_pieces = out.Open(Path("out.lts"));
+    for (int i = 0; i < 100; ++i) out.Line(std::string(10000, 'y'));
+    ok_in_pieces = out.Close() && ok_in_pieces;
+  }
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, saved_handler);
   EXPECT_FALSE(ok);
+  EXPECT_FALSE(ok_in_pieces);
   EXPECT_EQ(Read("out.lts"), "old\r\n");
   EXPECT_EQ(Names(), std::set<std::string>{"out.lts"});
+}
+
+// A file larger than what is held in memory arrives whole, and only at Close.
+TEST_F(textout, LargeFileLandsWholeAtClose) {
+  Put("big.lts", "old\r\n");
+  std::string expected;
+  {
+    TextOut out;
+    ASSERT_TRUE(out.Open(Path("big.lts")));
+    for (int i = 0; i < 100000; ++i) {
+      const std::string line = std::to_string(i) + " " + std::to_string(i + 1) + " 7";
+      out.Line(line);
+      expected += line + "\r\n";
+    }
+    out.Write("END");
+    expected += "END";
+    EXPECT_EQ(Read("big.lts"), "old\r\n");
+    ASSERT_TRUE(out.Close());
+  }
+  EXPECT_EQ(Read("big.lts"), expected);
+  EXPECT_EQ(Names(), std::set<std::string>{"big.lts"});
 }
 
 TEST_F(textout, LinkIsFollowedAndStays) {
