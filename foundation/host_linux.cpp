@@ -57,7 +57,6 @@ struct PendingTemp {
 struct State {
   PendingTemp pending[MaxPendingTemps];
   struct sigaction previous[std::size(CleanedSignals)] = {};
-  bool handlers_installed = false;
 };
 State g;
 
@@ -72,12 +71,15 @@ void RemovePendingTemps(int signal_number) {
   raise(signal_number);
 }
 
+// Looked at for every file, so that a disposition set since the last one (a forked child's, say)
+// is honoured as well.
 void InstallHandlers() {
-  if (g.handlers_installed) return;
-  g.handlers_installed = true;
   for (std::size_t i = 0; i < std::size(CleanedSignals); ++i) {
-    sigaction(CleanedSignals[i], nullptr, &g.previous[i]);
-    if (g.previous[i].sa_handler == SIG_IGN) continue;  // a signal ignored by the parent stays ignored
+    struct sigaction current {};
+    sigaction(CleanedSignals[i], nullptr, &current);
+    if (current.sa_handler == RemovePendingTemps) continue;
+    if (current.sa_handler == SIG_IGN) continue;  // a signal ignored by the parent stays ignored
+    g.previous[i] = current;
     struct sigaction action {};
     action.sa_handler = RemovePendingTemps;
     sigemptyset(&action.sa_mask);
