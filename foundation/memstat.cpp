@@ -4,6 +4,7 @@
 #include <array>
 #include <limits>
 
+#include "foundation/flavour.h"
 #include "foundation/halt.h"
 
 namespace qur {
@@ -21,12 +22,10 @@ void CheckIndex(int index) {
 
 }  // namespace
 
-#if QUR_WINDOWS_VARIANT
 // The Windows forms keep every call and count nothing; their qurssg prints no statistics.
-void memstat_Init() {}
-#else
-void memstat_Init() { g = State{}; }
-#endif
+void memstat_Init() {
+  if constexpr (!WindowsFlavour) g = State{};
+}
 
 void memstat_Check(bool failed, std::string_view message) {
   if (failed) ModuleHalt("memstat", message);
@@ -39,12 +38,8 @@ int FindRecordType(std::string_view name) {
   return 0;
 }
 
-#if QUR_WINDOWS_VARIANT
-int RegisterRecordType(std::string_view, std::int32_t) { return 0; }
-
-void CountAllocation(int) {}
-#else
 int RegisterRecordType(std::string_view name, std::int32_t size) {
+  if constexpr (WindowsFlavour) return 0;
   int index = FindRecordType(name);
   if (index == 0) {
     memstat_Check(g.used == MaxRecordTypes, "more than 100 record kinds");
@@ -56,12 +51,12 @@ int RegisterRecordType(std::string_view name, std::int32_t size) {
 }
 
 void CountAllocation(int index) {
+  if constexpr (WindowsFlavour) return;
   CheckIndex(index);
   std::int32_t& count = g.entries[index - 1].count;
   memstat_Check(count == std::numeric_limits<std::int32_t>::max(), "allocation count beyond 32 bits");
   ++count;
 }
-#endif
 
 int RecordTypeCount() { return g.used; }
 

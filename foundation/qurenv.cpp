@@ -4,6 +4,7 @@
 #include <chrono>
 #include <limits>
 
+#include "foundation/flavour.h"
 #include "foundation/halt.h"
 #include "foundation/host.h"
 
@@ -27,14 +28,12 @@ struct State {
 };
 State g;
 
-#if !QUR_WINDOWS_VARIANT
 // value + 100 with its leading "1" replaced by the separator: "-06", ":05".
 std::string TwoDigits(char separator, int value) {
   std::string text = std::to_string(value + 100);
   text[0] = separator;
   return text;
 }
-#endif
 
 }  // namespace
 
@@ -83,11 +82,9 @@ void StrToLongCode(std::string_view text, std::int32_t& value, std::int16_t& cod
   value = static_cast<std::int32_t>(v);
 }
 
-#if QUR_WINDOWS_VARIANT
-// The Windows forms write no file date, so a HISTORY value made with it begins with a blank.
-std::string FileDateText(std::FILE*) { return ""; }
-#else
 std::string FileDateText(std::FILE* file) {
+  // The Windows forms write no file date, so a HISTORY value made with it begins with a blank.
+  if constexpr (WindowsFlavour) return "";
   HostDateTime t;
   if (!HostFileTime(file, &t)) return "";
   std::string text = std::to_string(t.year);
@@ -100,7 +97,6 @@ std::string FileDateText(std::FILE* file) {
   text += TwoDigits(':', t.second);
   return text;
 }
-#endif
 
 std::int32_t MsSinceMidnight() {
   HostTimeOfDay t = HostLocalTime();

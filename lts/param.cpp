@@ -88,8 +88,6 @@ bool ParamCompareStab() { return !HasOption("-ds", "-DS"); }
 
 bool ParamCompareDiv() { return !HasOption("-dd", "-DD"); }
 
-#if QUR_WINDOWS_VARIANT
 bool ParamKeepWindow() { return HasOption("-we", "-WE"); }
-#endif
 
 }  // namespace qur

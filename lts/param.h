@@ -28,8 +28,6 @@ std::string ParamInFile2();  // the comparator's second input (the second parame
 // Options in the third to fifth place, in lower or upper case only.
 bool ParamCompareStab();  // false with "-ds" or "-DS"
 bool ParamCompareDiv();   // false with "-dd" or "-DD"
-#if QUR_WINDOWS_VARIANT
-bool ParamKeepWindow();   // true with "-we" or "-WE"
-#endif
+bool ParamKeepWindow();   // true with "-we" or "-WE"; only the Windows forms ask
 
 }  // namespace qur

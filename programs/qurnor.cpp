@@ -21,9 +21,7 @@ qur::LtsGraph* NormalizeLts(qur::LtsGraph* lts) {
 int Normalize(int, char**) {
   qur::windows_Init();
   const int code = qur::RunConversion({"LTS Normalizer", "LTS", "LTS", qur::InputKind::Lts, NormalizeLts, false});
-#if QUR_WINDOWS_VARIANT
   qur::EndTextWindow();
-#endif
   return code;
 }
 

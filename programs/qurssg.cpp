@@ -9,6 +9,7 @@
 #include "behaviour/sssg.h"
 #include "foundation/console.h"
 #include "foundation/exitcode.h"
+#include "foundation/flavour.h"
 #include "foundation/halt.h"
 #include "foundation/memreport.h"
 #include "foundation/util.h"
@@ -34,13 +35,9 @@ int GenerateStateSpace(int, char**) {
       qur::generate_lts();
       qur::write_lts(qur::ParamOutfile());
     }
-#if !QUR_WINDOWS_VARIANT
-    qur::PrintMemoryStatistics();  // the Windows form writes none
-#endif
+    if constexpr (!qur::WindowsFlavour) qur::PrintMemoryStatistics();  // the Windows form writes none
   }
-#if QUR_WINDOWS_VARIANT
   qur::EndTextWindow();
-#endif
   return qur::ExitNormal;
 }
 

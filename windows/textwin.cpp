@@ -1,6 +1,7 @@
 // windows/textwin.cpp
 #include "windows/textwin.h"
 
+#include "foundation/flavour.h"
 #include "foundation/halt.h"
 #include "lts/param.h"
 
@@ -8,12 +9,10 @@ namespace qur {
 
 void textwin_Init() {}
 
-#if QUR_WINDOWS_VARIANT
 void CloseTextWindow() { HaltProgram(0); }  // the terminal stays; only the program ends
 
 void EndTextWindow() {
-  if (!ParamKeepWindow()) CloseTextWindow();
+  if (WindowsFlavour && !ParamKeepWindow()) CloseTextWindow();
 }
-#endif
 
 }  // namespace qur

@@ -123,7 +123,6 @@ TEST_F(param, NamesBeforeParamFilesStopWithCode10) {
   }
 }
 
-#if QUR_WINDOWS_VARIANT
 TEST_F(param, KeepWindowOption) {
   struct Case {
     std::vector<std::string> params;
@@ -139,7 +138,6 @@ TEST_F(param, KeepWindowOption) {
     EXPECT_EQ(ParamKeepWindow(), c.keep);
   }
 }
-#endif
 
 }  // namespace
 }  // namespace qur

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "foundation/flavour.h"
 #include "foundation/memstat.h"
 #include "foundation/qurenv.h"
 #include "windows/windows.h"
@@ -11,8 +12,8 @@
 namespace qur {
 namespace {
 
-#if QUR_WINDOWS_VARIANT
 TEST(stubs, RecordStatisticsCountNothing) {
+  if (!WindowsFlavour) GTEST_SKIP() << "the console forms count the records";
   windows_Init();  // "ips record" would be registered here in the console flavour
   EXPECT_EQ(RegisterRecordType("gate_table", 41041), 0);
   CountAllocation(0);  // the index the stub gave out must be accepted
@@ -21,12 +22,12 @@ TEST(stubs, RecordStatisticsCountNothing) {
 }
 
 TEST(stubs, FileDateIsEmpty) {
+  if (!WindowsFlavour) GTEST_SKIP() << "the console forms write the file date";
   std::FILE* f = std::tmpfile();
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(FileDateText(f), "");
   std::fclose(f);
 }
-#endif
 
 }  // namespace
 }  // namespace qur

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/console.h"
+#include "foundation/flavour.h"
 #include "foundation/halt.h"
 #include "tests/support/halt_capture.h"
 #include "windows/windows.h"
@@ -14,12 +15,23 @@
 namespace qur {
 namespace {
 
-#if QUR_WINDOWS_VARIANT
 class textwin : public ::testing::Test {
  protected:
-  void SetUp() override { windows_Init(); }
+  void SetUp() override {
+    if (!WindowsFlavour) GTEST_SKIP() << "only the Windows forms have a text window to close";
+    windows_Init();
+  }
   void TearDown() override { SetProgramParams({}); }
 };
+
+// qurnor and qurssg end there in both flavours; the console forms go on to their normal end.
+TEST(textwin_console, TheNormalEndClosesNothing) {
+  if (WindowsFlavour) GTEST_SKIP() << "the Windows forms close their text window there";
+  windows_Init();
+  SetProgramParams({"in.lts", "out.lts"});
+  EXPECT_NO_THROW(EndTextWindow());
+  SetProgramParams({});
+}
 
 TEST_F(textwin, ClosingEndsWithZeroAfterTheLastLine) {
   SetProgramParams({"in.lts", "out.lts"});
@@ -55,7 +67,6 @@ TEST_F(textwin, WeInTheThirdToFifthPlaceKeepsTheWindow) {
     }
   }
 }
-#endif
 
 }  // namespace
 }  // namespace qur
