@@ -2,8 +2,6 @@
 // The simulator: loads one LOTOS specification and walks through its behaviour by the commands it
 // reads line by line from standard input, so a file or a pipe can drive a whole session.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -24,12 +22,9 @@
 #include "foundation/util.h"
 #include "lotos/sdatat.h"
 #include "lotos/sparser.h"
-#include "lotos/spretty.h"
-#if QUR_WINDOWS_VARIANT
 #include "lotos/sgates.h"
-#include "windows/ddelink.h"
-#include "windows/lineedit.h"
-#endif
+#include "lotos/spretty.h"
+#include "windows/cmdsource.h"
 
 namespace {
 
@@ -57,7 +52,6 @@ struct Simulator {
   data_table display_data = nullptr;  // filled while a state is simulated
   data_table shown_data = nullptr;    // what DATA shows; never part of a stored state
   bool debug_file_created = false;
-  bool dde_active = false;  // the Windows form reports steps to its data-entry server
 };
 
 struct Command {
@@ -68,27 +62,11 @@ struct Command {
 };
 
 Command read_command() {
-#if QUR_WINDOWS_VARIANT
   Command c;
-  std::string third;
-  c.end_of_input = !qur::read_command(c.word, c.argument, third);
+  c.end_of_input = !CommandSourceRead(c.word, c.argument);
   c.word = UpperStr(c.word);
   c.number = StrToLong(c.argument);
   return c;
-#else
-  ConsoleWrite(">");
-  ConsoleFlush();
-  Command c;
-  if (AtEndOfFile(stdin)) {
-    c.end_of_input = true;
-    return c;
-  }
-  std::string line = ReadLine(stdin);
-  c.word = UpperStr(ExtractWord(1, line));
-  c.argument = ExtractWord(2, line);
-  c.number = StrToLong(c.argument);
-  return c;
-#endif
 }
 
 void free_table(data_table& table) { data_table_free(table); }
@@ -253,13 +231,9 @@ bool run_command(Simulator& sim, const Command& c) {
   } else if (w == "QUIT") {
     return false;
   } else if (StrToLong(w) > 0 && sim.current_state != nullptr) {
-    [[maybe_unused]] state source = sim.current_state;
-    [[maybe_unused]] transition t = take_transition(sim, StrToLong(w));
-#if QUR_WINDOWS_VARIANT
-    if (t != nullptr && sim.dde_active)  // "source target gate"
-      dde_poke(IntToStr(std::abs(state_id(source))) + " " + IntToStr(std::abs(state_id(sim.current_state))) + " " +
-               gate_name(transition_gate(t)));
-#endif
+    state source = sim.current_state;
+    transition t = take_transition(sim, StrToLong(w));
+    if (t != nullptr) CommandSourceStep(state_id(source), state_id(sim.current_state), gate_name(transition_gate(t)));
   } else {
     unknown_command();
   }
@@ -269,9 +243,7 @@ bool run_command(Simulator& sim, const Command& c) {
 int Simulate(int argc, char** argv) {
   behaviour_Init();
   Simulator sim;
-#if QUR_WINDOWS_VARIANT
-  sim.dde_active = dde_start();
-#endif
+  CommandSourceStart();
   Banner("Simulator");
   bexpr_store_init();
   if (argc != 2) UsageHalt("input_file.LOT");
@@ -284,9 +256,7 @@ int Simulate(int argc, char** argv) {
     if (c.end_of_input) break;  // as QUIT
     if (!run_command(sim, c)) break;
   }
-#if QUR_WINDOWS_VARIANT
-  dde_stop();
-#endif
+  CommandSourceStop();
   free_table(sim.display_data);
   free_table(sim.shown_data);
   return ExitNormal;

@@ -2,6 +2,7 @@
 #include "windows/windows.h"
 
 #include "lts/lts.h"
+#include "windows/cmdsource.h"
 #include "windows/ddelink.h"
 #include "windows/ddesock.h"
 #include "windows/keyboard.h"
@@ -17,6 +18,7 @@ void windows_Init() {
   ddelink_Init();
   keyboard_Init();
   lineedit_Init();
+  cmdsource_Init();
 }
 
 }  // namespace qur
