@@ -5,8 +5,10 @@
 
 #include "foundation/console.h"
 #include "foundation/halt.h"
+#include "foundation/lasting.h"
 #include "illustrator/grlow.h"
 #include "illustrator/gtypes.h"
+#include "illustrator/picture/kepinit.h"
 #include "illustrator/picture/picture.h"
 #include "illustrator/picture/shapes.h"
 #include "illustrator/picture/textgraphic.h"
@@ -14,6 +16,10 @@
 #include "illustrator/winsys/winback.h"
 
 namespace qur {
+
+std::int16_t gr_unit_x = 0;
+std::int16_t gr_unit_y = 0;
+
 namespace {
 
 struct Rgb {
@@ -33,7 +39,10 @@ struct State {
   std::unique_ptr<TPicture> picture;
   std::unique_ptr<TRGBColor> colour;
 };
-State g;
+// The picture's graphics point to the picture library's shared tools, so they are never freed at
+// the program's end, where the library's state may already be gone.
+Lasting<State> lasting;
+State& g = lasting.value;
 
 std::int16_t WorldX(std::int16_t x) { return static_cast<std::int16_t>(gr_unit_x * x); }
 std::int16_t WorldY(std::int16_t y) { return static_cast<std::int16_t>(gr_unit_y * y); }
@@ -46,7 +55,11 @@ void ColourPen(TGraphic* graphic) {
 
 }  // namespace
 
-void grlowwin_Init() { g = State{}; }
+void grlow_Init() {
+  gr_unit_x = 0;
+  gr_unit_y = 0;
+  g = State{};
+}
 
 void GrWinOpen() {
   gr_unit_x = GrWorldWidth / GrLogicalWidth;
@@ -140,8 +153,9 @@ void GrWinWait() {
   app.Run();
 }
 
-#if QUR_WINDOWS_VARIANT
-// The Windows flavour's drawing interface: the picture, shown once a display is open.
+// The drawing interface: the picture, shown once a display is open.
+void GrStartLibrary() { InitKepLibrary(); }
+void GrSetPictureName(const std::string&) {}  // the window bears the application's name
 void gr_open() {
   if (!OpenWinBackend()) {
     ConsoleLine("Graphics init error: cannot open display");
@@ -157,6 +171,5 @@ void gr_clear() {}
 void gr_set_color(std::int16_t colour) { GrWinSetColor(colour); }
 std::int16_t gr_max_color() { return GrWinMaxColour; }
 void gr_wait() { GrWinWait(); }
-#endif
 
 }  // namespace qur

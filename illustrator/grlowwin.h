@@ -1,13 +1,14 @@
 // illustrator/grlowwin.h
-// The drawing interface on the picture library, for the Windows flavour: every drawing call adds a
-// graphic (an ellipse, a line or a text) to one picture of a 600 x 400 world, and the wait shows that
-// picture in a window of the application until the user closes it. Owns the picture, its view and
-// the current colour; the window shows copies of the picture and view.
+// The Windows form's drawing back end, on the picture library: every operation of the drawing
+// interface (grlow.h) adds a graphic (an ellipse, a line or a text) to one picture of a 600 x 400
+// world, and the wait shows that picture in a window of the application until the user closes it.
+// Owns the picture, its view and the current colour; the window shows copies of the picture and view.
 #pragma once
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "illustrator/grlow.h"
 #include "illustrator/picture/colours.h"
 #include "illustrator/picture/graphwin.h"
 #include "illustrator/picture/mapping.h"
@@ -20,9 +21,7 @@ inline constexpr std::int16_t GrWorldHeight = 400;
 inline constexpr std::int16_t GrWinMaxColour = 31;
 inline constexpr const char* GrAppName = "QURILLUS for Windows";
 
-void grlowwin_Init();
-
-// The drawing interface's operations; in the Windows flavour the gr_* calls are these.
+// The drawing interface's operations; the gr_* calls of this back end are these.
 void GrWinOpen();
 void GrWinClose();
 void GrWinText(std::int16_t x, std::int16_t y, const std::string& text, std::uint8_t code);

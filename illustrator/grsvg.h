@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "illustrator/grlow.h"
+#include "illustrator/grlowx11.h"
 
 namespace qur {
 

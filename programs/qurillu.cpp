@@ -11,7 +11,6 @@
 #include "illustrator/grlow.h"
 #include "illustrator/gtypes.h"
 #include "illustrator/illustrator.h"
-#include "illustrator/picture/kepinit.h"
 #include "windows/textwin.h"
 
 namespace {
@@ -75,9 +74,7 @@ void ApplyMode(char ch, Modes& m) {
 
 int Illustrate(int, char**) {
   qur::illustrator_Init();
-#if QUR_WINDOWS_VARIANT
-  qur::InitKepLibrary();  // the picture library draws the Windows form's picture
-#endif
+  qur::GrStartLibrary();
   qur::Banner("LTS Illustrator");
   qur::inverse_mode = false;
   const std::vector<std::string>& params = qur::ProgramParams();
@@ -116,9 +113,7 @@ int Illustrate(int, char**) {
     qur::make_ring();
   }
   if (qur::node_cnt > 0) qur::find_layout();
-#if QUR_WINDOWS_VARIANT
   if (!m.keep_text_window) qur::CloseTextWindow();
-#endif
   return 0;
 }
 

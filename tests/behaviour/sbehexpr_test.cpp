@@ -13,6 +13,7 @@
 #include "lotos/svalcons.h"
 #include "tests/behaviour/bexpr_helpers.h"
 #include "tests/support/halt_capture.h"
+#include "tests/support/flavour_skip.h"
 
 namespace qur {
 namespace {
@@ -50,6 +51,7 @@ bexpr_record RenameTemplate(gpl_index r, bexpr body) {
 }
 
 TEST_F(sbehexpr, RegistersItsRecordKindsInOrder) {
+  if (WindowsFlavour) GTEST_SKIP() << test::NoRecordStatistics;
   const char* kinds[] = {"expr_offer_record", "bexpr_record", "bexpr_stack", "bexpr_hash_table",
                          "process_definition_record"};
   const int sizes[] = {10, 34, 9, 8016, 23};
@@ -204,6 +206,7 @@ TEST_F(sbehexpr, ProcessDefinitionsNewestFirst) {
   EXPECT_NE(p->formal_gates, gates);  // a copy
   EXPECT_EQ(gate_list_length(p->formal_gates), 2);
   EXPECT_EQ(p->body, nullptr);
+  if (WindowsFlavour) GTEST_SKIP() << test::NoRecordStatistics;
   EXPECT_EQ(RecordType(FindRecordType("process_definition_record")).count, 2);
 }
 

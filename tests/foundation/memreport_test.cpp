@@ -9,11 +9,13 @@
 #include "foundation/foundation.h"
 #include "foundation/memstat.h"
 #include "tests/support/halt_capture.h"
+#include "tests/support/flavour_skip.h"
 
 namespace qur {
 namespace {
 
 TEST(memreport, CountedKindsInRegistrationOrder) {
+  if (WindowsFlavour) GTEST_SKIP() << test::NoRecordStatistics;
   foundation_Init();
   memstat_Init();
   int bexprs = RegisterRecordType("bexpr_record", 34);

@@ -7,13 +7,17 @@
 
 #include "foundation/foundation.h"
 #include "tests/support/halt_capture.h"
+#include "tests/support/flavour_skip.h"
 
 namespace qur {
 namespace {
 
 class memstat : public ::testing::Test {
  protected:
-  void SetUp() override { foundation_Init(); }
+  void SetUp() override {
+    if (WindowsFlavour) GTEST_SKIP() << test::NoRecordStatistics;
+    foundation_Init();
+  }
 };
 
 TEST_F(memstat, RegisterFindAndCount) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/textout.h"
+#include "tests/support/flavour_skip.h"
 
 namespace qur {
 namespace {
@@ -57,6 +58,7 @@ std::string DatedFile(const char* name, int year, int month, int day, int hour, 
 }
 
 TEST(qurenv, FileDateTextInLocalTime) {
+  if (WindowsFlavour) GTEST_SKIP() << test::NoFileDate;
   struct Case { int y, mo, d, h, mi, s; const char* want; };
   const Case cases[] = {{1999, 12, 31, 23, 59, 58, "1999-12-31 23:59:58"},
                         {1994, 6, 9, 9, 5, 4, "1994-06-09  9:05:04"},

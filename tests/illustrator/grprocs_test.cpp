@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "illustrator/garclay.h"
-#include "illustrator/grlow.h"
+#include "illustrator/grlowx11.h"
 #include "illustrator/gtypes.h"
 #include "lts/bdefine.h"
 #include "lts/bfilesup.h"

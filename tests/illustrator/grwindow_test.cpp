@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "illustrator/grlow.h"
+#include "illustrator/grlowx11.h"
 #include "illustrator/gtypes.h"
 #include "tests/illustrator/illu_support.h"
 

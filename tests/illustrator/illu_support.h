@@ -8,7 +8,7 @@
 #include <string>
 
 #include "foundation/halt.h"
-#include "illustrator/grlow.h"
+#include "illustrator/grlowx11.h"
 #include "illustrator/gtypes.h"
 #include "illustrator/illustrator.h"
 

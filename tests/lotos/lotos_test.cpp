@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/memstat.h"
+#include "tests/support/flavour_skip.h"
 
 namespace qur {
 namespace {
@@ -20,6 +21,7 @@ struct Kind {
 // The statistics report lists kinds in registration order. Modules that join later may register
 // between these, so the test keeps only the kinds it knows, in the order they came.
 TEST(lotos, StartUpRegistersTheKindsInModuleOrder) {
+  if (WindowsFlavour) GTEST_SKIP() << test::NoRecordStatistics;
   lotos_Init();
   // "gate_table" is registered twice and keeps one place, with the size of its second registration.
   const std::vector<Kind> known = {{"ips record", 8}, {"gate_table", 1004}, {"gate_list", 6}, {"gate_pair_list", 8}};

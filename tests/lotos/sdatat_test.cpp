@@ -12,6 +12,7 @@
 #include "lotos/sliteral.h"
 #include "lotos/spretty.h"
 #include "tests/support/halt_capture.h"
+#include "tests/support/flavour_skip.h"
 
 namespace qur {
 namespace {
@@ -52,6 +53,7 @@ TEST_F(sdatat, SortTableSlots) {
   EXPECT_EQ(sort_get(u, 0), NoSort);
   EXPECT_EQ(sort_get(u, 1), 5);
   sort_table_copy(0, 0, nullptr, nullptr);  // nothing to copy, so no table is needed
+  if (WindowsFlavour) GTEST_SKIP() << test::NoRecordStatistics;
   EXPECT_EQ(AllocationsOf("sort_table"), 5);
   EXPECT_EQ(RecordType(FindRecordType("sort_table")).size, 6);
   EXPECT_EQ(RecordType(FindRecordType("data_table")).size, 8);
@@ -149,6 +151,7 @@ TEST_F(sdatat, EqualityComparesValuesAndLengths) {
 }
 
 TEST_F(sdatat, FreeEmptiesTheVariableAndEveryNewCellCounts) {
+  if (WindowsFlavour) GTEST_SKIP() << test::NoRecordStatistics;
   data_table t = TableOf({1, 2, 3});
   EXPECT_EQ(AllocationsOf("data_table"), 3);
   data_table_free(t);

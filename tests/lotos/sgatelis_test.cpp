@@ -8,6 +8,7 @@
 
 #include "tests/lotos/gate_helpers.h"
 #include "tests/support/halt_capture.h"
+#include "tests/support/flavour_skip.h"
 
 namespace qur {
 namespace {
@@ -54,6 +55,7 @@ TEST_F(sgatelis, InvisibleListHasOneIPerGate) {
 }
 
 TEST_F(sgatelis, OnlyCellsNewlyTakenFromTheHeapAreCounted) {
+  if (WindowsFlavour) GTEST_SKIP() << test::NoRecordStatistics;
   gate_list list = ListOf("a b c");  // three cells for a reversed draft, three for the list
   EXPECT_EQ(test::AllocationsOf("gate_list"), 6);
   gate_list_free(list);

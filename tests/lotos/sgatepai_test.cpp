@@ -9,6 +9,7 @@
 
 #include "tests/lotos/gate_helpers.h"
 #include "tests/support/halt_capture.h"
+#include "tests/support/flavour_skip.h"
 
 namespace qur {
 namespace {
@@ -104,6 +105,7 @@ TEST_F(sgatepai, ComposeAppliesSecondThenFirst) {
 }
 
 TEST_F(sgatepai, ComposeWithTheIdentityInternsNothing) {
+  if (WindowsFlavour) GTEST_SKIP() << test::NoRecordStatistics;
   gpl_index r = Relabel("a>b");
   const std::int32_t cells = test::AllocationsOf("gate_pair_list");
   EXPECT_EQ(gpl_compose(gpl_identity, r), r);
@@ -162,6 +164,7 @@ TEST_F(sgatepai, PrintingWritesNewOverOld) {
 }
 
 TEST_F(sgatepai, RecordStatistics) {
+  if (WindowsFlavour) GTEST_SKIP() << test::NoRecordStatistics;
   // The relabelling table registers "gate_table" again: its size replaces the gate table's.
   const RecordTypeEntry& table = RecordType(FindRecordType("gate_table"));
   EXPECT_EQ(table.size, 1004);

@@ -9,6 +9,7 @@
 #include "lotos/lotos.h"
 #include "lotos/svalcons.h"
 #include "tests/support/halt_capture.h"
+#include "tests/support/flavour_skip.h"
 
 namespace qur {
 namespace {
@@ -36,6 +37,7 @@ vexpr LastOfChain(int bucket) {
 }
 
 TEST_F(svalexpr, TableIsOneCountedRecord) {
+  if (WindowsFlavour) GTEST_SKIP() << test::NoRecordStatistics;
   const int kind = FindRecordType("value_expr_hash_table");
   ASSERT_NE(kind, 0);
   EXPECT_EQ(RecordType(kind).size, 8016);

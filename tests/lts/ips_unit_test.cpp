@@ -8,6 +8,7 @@
 
 #include "tests/lts/graph_builder.h"
 #include "tests/support/halt_capture.h"
+#include "tests/support/flavour_skip.h"
 
 namespace qur {
 namespace {
@@ -172,6 +173,7 @@ TEST_F(IpsUnit, EmptySetsHaltTakeFirstAndSetLessEq) {
 }
 
 TEST_F(IpsUnit, FreeListHoldsAtMostTenThousandRecords) {
+  if (WindowsFlavour) GTEST_SKIP() << test::NoRecordStatistics;
   std::vector<IpsRecord*> records;
   for (int i = 0; i <= MaxFreeIntervals; ++i) records.push_back(NewInterval(1, 1));
   EXPECT_EQ(IntervalHeapCount(), MaxFreeIntervals + 1);

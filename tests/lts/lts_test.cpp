@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include "foundation/memstat.h"
+#include "tests/support/flavour_skip.h"
 
 namespace qur {
 namespace {
 
 // The statistics report lists kinds in registration order, so the order is output.
 TEST(lts, StartUpRegistersOnlyTheIntervalRecord) {
+  if (WindowsFlavour) GTEST_SKIP() << test::NoRecordStatistics;
   RegisterRecordType("left over", 4);
   lts_Init();
   ASSERT_EQ(RecordTypeCount(), 1);

@@ -1,5 +1,5 @@
-// tests/illustrator/grlow_test.cpp
-#include "illustrator/grlow.h"
+// tests/illustrator/grlowx11_test.cpp
+#include "illustrator/grlowx11.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using test::IlluTest;
 
-class grlow : public IlluTest {
+class grlowx11 : public IlluTest {
  protected:
   void Open() {
     GrSetPictureName(test::ScratchPath("pic"));
@@ -26,7 +26,7 @@ class grlow : public IlluTest {
   }
 };
 
-TEST_F(grlow, UnitsFromTheLargestCoordinates) {
+TEST_F(grlowx11, UnitsFromTheLargestCoordinates) {
   EXPECT_EQ(GrUnit(639, GrLogicalWidth), 5);
   EXPECT_EQ(GrUnit(479, GrLogicalHeight), 5);
   EXPECT_EQ(GrUnit(349, GrLogicalHeight), 3);
@@ -36,7 +36,7 @@ TEST_F(grlow, UnitsFromTheLargestCoordinates) {
   EXPECT_EQ(gr_max_color(), 15);
 }
 
-TEST_F(grlow, PlacementCodesAndTheCodeThatKeepsThePrevious) {
+TEST_F(grlowx11, PlacementCodesAndTheCodeThatKeepsThePrevious) {
   Open();
   struct Case {
     int code, horizontal, vertical;
@@ -56,7 +56,7 @@ TEST_F(grlow, PlacementCodesAndTheCodeThatKeepsThePrevious) {
   EXPECT_EQ(GrDisplayList().size(), 10U);
 }
 
-TEST_F(grlow, ItemsCarryColourThicknessAndPixels) {
+TEST_F(grlowx11, ItemsCarryColourThicknessAndPixels) {
   const int widths[] = {1, 1, 2, 3, 4};
   for (int thickness = 0; thickness <= 4; ++thickness) {
     SCOPED_TRACE(thickness);
@@ -84,7 +84,7 @@ TEST_F(grlow, ItemsCarryColourThicknessAndPixels) {
   EXPECT_TRUE(GrDisplayList().empty());
 }
 
-TEST_F(grlow, SvgOfASmallPicture) {
+TEST_F(grlowx11, SvgOfASmallPicture) {
   line_thickness = 3;
   const std::string name = test::ScratchPath("small");
   GrSetPictureName(name);
@@ -112,7 +112,7 @@ TEST_F(grlow, SvgOfASmallPicture) {
   EXPECT_EQ(test::ReadWholeFile(name + ".svg"), want);
 }
 
-TEST_F(grlow, InverseModeTurnsTheBackgroundWhite) {
+TEST_F(grlowx11, InverseModeTurnsTheBackgroundWhite) {
   EXPECT_EQ(GrPaletteColour(0, true).r, 255);
   EXPECT_EQ(GrPaletteColour(0, false).r, 0);
   EXPECT_EQ(GrPaletteColour(7, true).g, 170);
@@ -120,7 +120,7 @@ TEST_F(grlow, InverseModeTurnsTheBackgroundWhite) {
   EXPECT_EQ(svg[2], "<rect width=\"640\" height=\"480\" fill=\"#ffffff\"/>");
 }
 
-TEST_F(grlow, AFileThatCannotBeCreatedStopsTheDrawing) {
+TEST_F(grlowx11, AFileThatCannotBeCreatedStopsTheDrawing) {
   GrSetPictureName(test::ScratchPath("no-such-folder/ring"));
   test::Halted h = test::RunToHalt([] { gr_open(); });
   EXPECT_EQ(h.exit_code, 1);

@@ -1,5 +1,5 @@
-// illustrator/grlow.cpp
-#include "illustrator/grlow.h"
+// illustrator/grlowx11.cpp
+#include "illustrator/grlowx11.h"
 
 #include <array>
 #include <memory>
@@ -52,8 +52,6 @@ constexpr std::array<GrRgb, 16> VgaPalette = {{{0, 0, 0},
                                                {255, 255, 85},
                                                {255, 255, 255}}};
 
-// The Windows flavour draws into a picture instead (grlowwin).
-#if !QUR_WINDOWS_VARIANT
 std::string PictureFile() { return g.picture_name + ".svg"; }
 
 GrItem NewItem(GrKind kind) {
@@ -64,11 +62,11 @@ GrItem NewItem(GrKind kind) {
   return item;
 }
 
-#endif
-
 }  // namespace
 
 void grlow_Init() {
+  grsvg_Init();
+  grwindow_Init();
   gr_unit_x = 0;
   gr_unit_y = 0;
   g = State{};
@@ -94,7 +92,8 @@ void GrSetPictureName(const std::string& base_name) { g.picture_name = base_name
 
 void GrForceFile(bool force) { g.force_file = force; }
 
-#if !QUR_WINDOWS_VARIANT
+void GrStartLibrary() {}  // Xlib needs no start-up of its own
+
 void gr_open() {
   g.items.clear();
   g.colour = GrMaxColour;
@@ -168,7 +167,5 @@ void gr_wait() {
   if (!g.file->Close()) fatal_error("could not write the picture file " + PictureFile(), "");
   ConsoleLine("Picture written to " + PictureFile());
 }
-
-#endif
 
 }  // namespace qur
