@@ -8,6 +8,7 @@
 #include "illustrator/grprocs.h"
 #include "illustrator/gtypes.h"
 #include "illustrator/picture/picture.h"
+#include "lts/lts.h"
 
 namespace qur {
 
@@ -16,6 +17,7 @@ void illustrator_Init() {
   // before the library drops them.
   grlow_Init();
   picture_Init();
+  lts_Init();
   gtypes_Init();
   gload_Init();
   garclay_Init();

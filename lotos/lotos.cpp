@@ -20,12 +20,12 @@
 #include "lotos/svalcons.h"
 #include "lotos/svalexpr.h"
 #include "lotos/svprint.h"
-#include "windows/windows.h"
+#include "lts/lts.h"
 
 namespace qur {
 
 void lotos_Init() {
-  windows_Init();
+  lts_Init();
   stypes_Init();
   spretty_Init();
   sliteral_Init();

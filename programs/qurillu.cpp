@@ -12,6 +12,7 @@
 #include "illustrator/gtypes.h"
 #include "illustrator/illustrator.h"
 #include "windows/textwin.h"
+#include "windows/windows.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ void ApplyMode(char ch, Modes& m) {
 }
 
 int Illustrate(int, char**) {
+  qur::windows_Init();
   qur::illustrator_Init();
   qur::GrStartLibrary();
   qur::Banner("LTS Illustrator");

@@ -25,6 +25,7 @@
 #include "lotos/sgates.h"
 #include "lotos/spretty.h"
 #include "windows/cmdsource.h"
+#include "windows/windows.h"
 
 namespace {
 
@@ -241,6 +242,7 @@ bool run_command(Simulator& sim, const Command& c) {
 }
 
 int Simulate(int argc, char** argv) {
+  windows_Init();
   behaviour_Init();
   Simulator sim;
   CommandSourceStart();

@@ -16,10 +16,12 @@
 #include "lotos/sparser.h"
 #include "lts/param.h"
 #include "windows/textwin.h"
+#include "windows/windows.h"
 
 namespace {
 
 int GenerateStateSpace(int, char**) {
+  qur::windows_Init();
   qur::behaviour_Init();
   qur::Banner("State Space Generator");
   qur::bexpr_store_init();

@@ -1,13 +1,13 @@
 // illustrator/objects/objects.cpp
 #include "illustrator/objects/objects.h"
 
+#include "foundation/foundation.h"
 #include "illustrator/objects/tstream.h"
-#include "windows/windows.h"
 
 namespace qur {
 
 void objects_Init() {
-  windows_Init();
+  foundation_Init();
   tstream_Init();
 }
 

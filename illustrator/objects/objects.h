@@ -1,5 +1,5 @@
 // illustrator/objects/objects.h
-// Start-up of the object layer: the folder below first, then the stream registry.
+// Start-up of the object layer: the foundation first, then the stream registry.
 #pragma once
 
 namespace qur {
