@@ -12,8 +12,8 @@
 #include "lotos/sgatelis.h"
 #include "lotos/sgates.h"
 #include "lotos/ssymbols.h"
-#include "tests/lotos/scratch_file.h"
 #include "tests/support/halt_capture.h"
+#include "tests/support/scratch_file.h"
 
 namespace qur {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 using test::CaptureLines;
 using test::Halted;
 using test::RunToHalt;
-using test::ScratchFile;
+using test::WriteScratchFile;
 
 // An LTS file with the given header lines between "LTS |B|" and END_HEADER.
 std::string Lts(const std::string& header, const std::string& symbols, const std::string& arcs) {
@@ -41,7 +41,7 @@ class sfilein : public ::testing::Test {
   }
 
   bexpr Read(const std::string& text, std::vector<std::string>* lines = nullptr) {
-    const std::string name = ScratchFile("ext.lts", text);
+    const std::string name = WriteScratchFile("ext.lts", text);
     bexpr result = nullptr;
     std::vector<std::string> written = CaptureLines([&] { result = read_external_lts(name, gates_); });
     EXPECT_EQ(written, (std::vector<std::string>{"file " + name + " opened", "file " + name + " closed"}));
@@ -105,7 +105,7 @@ TEST_F(sfilein, FaultsOfTheFileEndWithTwoLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     SetUp();
-    const std::string name = ScratchFile("bad.lts", c.text);
+    const std::string name = WriteScratchFile("bad.lts", c.text);
     Halted h = RunToHalt([&] { read_external_lts(name, gates_); });
     EXPECT_EQ(h.exit_code, 0);
     ASSERT_GE(h.lines.size(), 2u);

@@ -8,8 +8,8 @@
 
 #include "behaviour/behaviour.h"
 #include "lotos/sparser.h"
-#include "tests/lotos/scratch_file.h"
 #include "tests/support/halt_capture.h"
+#include "tests/support/scratch_file.h"
 
 namespace qur {
 namespace {
@@ -21,7 +21,7 @@ class srecur : public ::testing::Test {
     bexpr_store_init();
   }
   void Parse(const std::string& text) {
-    const std::string name = test::ScratchFile("spec.lot", text);
+    const std::string name = test::WriteScratchFile("spec.lot", text);
     test::CaptureLines([&] { ASSERT_TRUE(parse_file(name)); });
   }
 };

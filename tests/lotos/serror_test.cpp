@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "lotos/lotos.h"
-#include "tests/lotos/scratch_file.h"
+#include "tests/lotos/lotos_files.h"
 #include "tests/support/halt_capture.h"
+#include "tests/support/scratch_file.h"
 
 namespace qur {
 namespace {
@@ -110,7 +111,7 @@ TEST_F(serror, Listings) {
 }
 
 TEST_F(serror, MarkerAtTheLastColumn) {
-  const std::string file = test::ScratchFile("wide.lot", Blanks(126) + "x\n");
+  const std::string file = test::WriteScratchFile("wide.lot", Blanks(126) + "x\n");
   EXPECT_EQ(test::CaptureLines([&] {
               mark_error_position(file, 1, 127, '!');
               end_error_message("msg");

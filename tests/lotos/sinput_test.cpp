@@ -6,7 +6,8 @@
 #include <string>
 
 #include "lotos/fileinpu.h"
-#include "tests/lotos/scratch_file.h"
+#include "tests/lotos/lotos_files.h"
+#include "tests/support/scratch_file.h"
 
 namespace qur {
 namespace {
@@ -28,7 +29,7 @@ Line ReadSourceLine(line_file& lf, std::uint16_t n) {
 
 Line OnlyLine(const std::string& raw) {
   line_file lf;
-  open_line_file(lf, test::ScratchFile("one_line.txt", raw + "\r\n"));
+  open_line_file(lf, test::WriteScratchFile("one_line.txt", raw + "\r\n"));
   return ReadSourceLine(lf, 1);
 }
 

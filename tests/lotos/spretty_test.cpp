@@ -10,7 +10,7 @@
 
 #include "foundation/console.h"
 #include "foundation/textout.h"
-#include "tests/lotos/scratch_file.h"
+#include "tests/support/scratch_file.h"
 
 namespace qur {
 namespace {
@@ -113,7 +113,7 @@ TEST(spretty, NegativeIndentStartsLinesAtTheMargin) {
 }
 
 TEST(spretty, FilesGetCrLfLineEnds) {
-  const std::string path = test::ScratchFile("pretty.txt", "");
+  const std::string path = test::WriteScratchFile("pretty.txt", "");
   TextOut out;
   ASSERT_TRUE(out.Open(path));
   pretty_reset(&out, "# ");

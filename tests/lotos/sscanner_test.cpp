@@ -10,8 +10,9 @@
 #include "lotos/lotos.h"
 #include "lotos/serror.h"
 #include "lotos/stokens.h"
-#include "tests/lotos/scratch_file.h"
+#include "tests/lotos/lotos_files.h"
 #include "tests/support/halt_capture.h"
+#include "tests/support/scratch_file.h"
 
 namespace qur {
 namespace {
@@ -40,7 +41,7 @@ class sscanner : public ::testing::Test {
     });
     return tokens;
   }
-  static Lines ScanText(const std::string& text) { return Scan(test::ScratchFile("scan.lot", text + "\n")); }
+  static Lines ScanText(const std::string& text) { return Scan(test::WriteScratchFile("scan.lot", text + "\n")); }
 };
 
 TEST_F(sscanner, Tokens) {
@@ -89,7 +90,7 @@ TEST_F(sscanner, Tokens) {
 
 TEST_F(sscanner, SymbolsKeepTheTextOfTheTokenBefore) {
   test::CaptureLines([] {
-    open_source(test::ScratchFile("keep.lot", "abc ( 12 [\n"));
+    open_source(test::WriteScratchFile("keep.lot", "abc ( 12 [\n"));
     EXPECT_EQ(get_token(), tok_identifier);
     EXPECT_EQ(get_token(), sym_lparen);
     EXPECT_EQ(token_text, "ABC");
@@ -129,20 +130,20 @@ TEST_F(sscanner, LongestLines) {
   EXPECT_EQ(ScanText(std::string("i").append(Blanks(253))), (Lines{"46"}));  // 254 raw characters
   std::string many;
   for (int i = 0; i < 32767; ++i) many += "i\n";
-  EXPECT_EQ(Scan(test::ScratchFile("many.lot", many)).size(), 32767u);  // the highest line number
+  EXPECT_EQ(Scan(test::WriteScratchFile("many.lot", many)).size(), 32767u);  // the highest line number
 }
 
 // Each scanner error: its listing and exit code 1.
 TEST_F(sscanner, Errors) {
   const std::string comment = test::DataFile("open_comment.lot");
   const std::string string = test::DataFile("open_string.lot");
-  const std::string wide = test::ScratchFile("wide.lot", "stop\n" + std::string(128, 'x') + "\n");
-  const std::string raw = test::ScratchFile("raw.lot", "stop\r\n" + std::string("stop") + Blanks(251) + "\r\n");
+  const std::string wide = test::WriteScratchFile("wide.lot", "stop\n" + std::string(128, 'x') + "\n");
+  const std::string raw = test::WriteScratchFile("raw.lot", "stop\r\n" + std::string("stop") + Blanks(251) + "\r\n");
   std::string many;
   for (int i = 0; i < 32768; ++i) many += "i\n";
-  const std::string lines = test::ScratchFile("lines.lot", many);
-  const std::string far = test::ScratchFile("far.lot", "(* open\na\na\na\na\na\na\na\n");
-  const std::string doubled = test::ScratchFile("doubled.lot", "x 'ab''\n");
+  const std::string lines = test::WriteScratchFile("lines.lot", many);
+  const std::string far = test::WriteScratchFile("far.lot", "(* open\na\na\na\na\na\na\na\n");
+  const std::string doubled = test::WriteScratchFile("doubled.lot", "x 'ab''\n");
   struct Case { std::string file; Lines want; };
   const Case cases[] = {
       {comment,

@@ -5,14 +5,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace qur::test {
 
 std::string ScratchPath(const std::string& name) {
+  // The test's names are long, so the folder is named by a tag of them.
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::filesystem::path dir = ::testing::TempDir();
-  dir /= std::string("qur_") + info->test_suite_name() + "_" + info->name();
+  const std::size_t tag = std::hash<std::string>{}(std::string(info->test_suite_name()) + "." + info->name());
+  const std::filesystem::path dir = std::filesystem::path("scratch") / std::to_string(tag % 1000000007);
   std::filesystem::create_directories(dir);
   return (dir / name).string();
 }

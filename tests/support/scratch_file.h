@@ -1,6 +1,8 @@
 // tests/support/scratch_file.h
 // Files for tests that read or write through the file system: one scratch folder per running test,
-// so that test cases run in parallel never share a file.
+// so that test cases run in parallel never share a file. The paths stay relative and short: the
+// LOTOS scanner keeps at most 60 characters of a file name, and its error listing reopens the file
+// by that name.
 #pragma once
 #include <string>
 

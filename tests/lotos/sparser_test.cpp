@@ -1,4 +1,4 @@
-// tests/behaviour/sparser_test.cpp
+// tests/lotos/sparser_test.cpp
 #include "lotos/sparser.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@
 #include "lotos/sliteral.h"
 #include "lotos/ssymbols.h"
 #include "lotos/svalcons.h"
-#include "tests/lotos/scratch_file.h"
 #include "tests/support/halt_capture.h"
+#include "tests/support/scratch_file.h"
 
 namespace qur {
 namespace {
@@ -25,7 +25,7 @@ namespace {
 using test::CaptureLines;
 using test::Halted;
 using test::RunToHalt;
-using test::ScratchFile;
+using test::WriteScratchFile;
 
 class sparser : public ::testing::Test {
  protected:
@@ -36,7 +36,7 @@ class sparser : public ::testing::Test {
 
   // Parses the text as a file of its own; the console lines it wrote.
   std::vector<std::string> Parse(const std::string& text) {
-    const std::string name = ScratchFile("spec.lot", text);
+    const std::string name = WriteScratchFile("spec.lot", text);
     bool parsed = false;
     std::vector<std::string> lines = CaptureLines([&] { parsed = parse_file(name); });
     EXPECT_TRUE(parsed);
@@ -46,7 +46,7 @@ class sparser : public ::testing::Test {
   }
 
   Halted ParseToHalt(const std::string& text) {
-    const std::string name = ScratchFile("spec.lot", text);
+    const std::string name = WriteScratchFile("spec.lot", text);
     return RunToHalt([&] { parse_file(name); });
   }
 
@@ -499,7 +499,7 @@ void sparser::ExpectBodyRefused(const std::string& body, const std::string& mess
 
 TEST_F(sparser, ExternalLtsProcessUsesTheFormalGates) {
   // Named without its extension: the lower-case one is found too.
-  const std::string lts = ScratchFile("toggle.lts", TwoStateLts);
+  const std::string lts = WriteScratchFile("toggle.lts", TwoStateLts);
   const std::string name = lts.substr(0, lts.size() - 4);
   std::vector<std::string> lines = Parse(CallingSpec("$EXTERNAL '" + name + "';"));
   ASSERT_EQ(lines.size(), 4u);
@@ -519,8 +519,8 @@ TEST_F(sparser, ExternalLtsProcessUsesTheFormalGates) {
 }
 
 TEST_F(sparser, GuardedChoiceOfTwoLtsFiles) {
-  const std::string one = ScratchFile("one.lts", TwoStateLts);
-  const std::string two = ScratchFile("two.lts", TwoStateLts);
+  const std::string one = WriteScratchFile("one.lts", TwoStateLts);
+  const std::string two = WriteScratchFile("two.lts", TwoStateLts);
   Parse(CallingSpec("$EXTERNAL [TRUE] -> '" + one + "'; [FALSE] -> $EXTERNAL '" + two + "';"));
   const bexpr p = Definition("P")->body;
   ASSERT_EQ(p->op, choice_op);
@@ -531,7 +531,7 @@ TEST_F(sparser, GuardedChoiceOfTwoLtsFiles) {
 }
 
 TEST_F(sparser, ExternalLotosProcessAndTheLinesAfterIt) {
-  const std::string lib = ScratchFile("lib.lot", "PROCESS p [a, b] : NOEXIT :=\n  a; b; p [a, b]\nENDPROC\n");
+  const std::string lib = WriteScratchFile("lib.lot", "PROCESS p [a, b] : NOEXIT :=\n  a; b; p [a, b]\nENDPROC\n");
   std::vector<std::string> lines = Parse(CallingSpec("$EXTERNAL '" + lib + "';"));
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[1], "file " + lib + " opened");
@@ -549,8 +549,8 @@ TEST_F(sparser, ExternalLotosProcessAndTheLinesAfterIt) {
 }
 
 TEST_F(sparser, ExternalBodyListings) {
-  const std::string lts = ScratchFile("ext.lts", TwoStateLts);
-  const std::string lib = ScratchFile("lib.lot", "PROCESS p [a, b] : NOEXIT := a; STOP ENDPROC\n");
+  const std::string lts = WriteScratchFile("ext.lts", TwoStateLts);
+  const std::string lib = WriteScratchFile("lib.lot", "PROCESS p [a, b] : NOEXIT := a; STOP ENDPROC\n");
   struct Case {
     std::string body;
     std::string message;

@@ -1,0 +1,107 @@
+// tests/illustrator/winsys/xwindows_test.cpp
+// Runs only under the virtual X server that run-xvfb.sh starts (it sets QUR_XVFB).
+#include "illustrator/winsys/xwindows.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "illustrator/winsys/application.h"
+#include "illustrator/winsys/winback.h"
+#include "tests/illustrator/winsys/xdisplay_support.h"
+#include "tests/support/scratch_file.h"
+
+// Xlib's headers define macros with common names; they come last.
+#include <X11/Xlib.h>
+
+namespace qur {
+namespace {
+
+using test::SecondClient;
+using test::Square;
+using test::SquareApp;
+
+class XWindows : public test::OnXServer {};
+
+TEST_F(XWindows, TheWindowShowsItsClassTitleAndPictureAndItsCloseEndsTheRun) {
+  const std::string shot = test::ScratchPath("square.ppm");
+  SecondClient client("shot 'Square window' " + shot);
+  SquareApp app("Square window");
+  app.Run();
+  std::string out;
+  EXPECT_EQ(client.Finish(out), 0);
+  EXPECT_EQ(out, "SquareClass\n");
+  EXPECT_FALSE(app.MainWindow->IsWindow());
+  const Canvas c = test::ReadPpm(shot);
+  ASSERT_EQ(c.Width(), 160);
+  ASSERT_EQ(c.Height(), 80);
+  EXPECT_EQ(c.Get(20, 20), RGB(255, 0, 0));
+  EXPECT_EQ(c.Get(5, 5), kWhite);
+  EXPECT_EQ(c.Get(150, 70), kWhite);
+}
+
+TEST_F(XWindows, PressesCloseInTimeAndPlaceMakeADoubleClick) {
+  WinBackend& backend = CurrentWinBackend();
+  Square w("Clicks");
+  ASSERT_TRUE(w.Create());
+  Display* other = XOpenDisplay(nullptr);
+  ASSERT_NE(other, nullptr);
+  Window target = 0;
+  {
+    // The window's handle, found through the title, as the other client sees it.
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XSync(XBackendDisplay(backend), False);
+    XQueryTree(other, DefaultRootWindow(other), &root, &parent, &children, &count);
+    for (unsigned i = 0; i < count; ++i) {
+      char* name = nullptr;
+      if (XFetchName(other, children[i], &name) != 0 && name != nullptr) {
+        if (std::string(name) == "Clicks") target = children[i];
+        XFree(name);
+      }
+    }
+    if (children != nullptr) XFree(children);
+  }
+  ASSERT_NE(target, 0u);
+  struct Press {
+    int type;
+    Time time;
+    int x;
+  };
+  // Down, up, down 100 ms later (double), up, down again soon (a new first press), and one far away.
+  const Press presses[] = {{ButtonPress, 1000, 5},   {ButtonRelease, 1050, 5}, {ButtonPress, 1100, 6},
+                           {ButtonRelease, 1150, 6}, {ButtonPress, 1200, 6},   {ButtonRelease, 1250, 6},
+                           {ButtonPress, 1300, 50}};
+  for (const Press& p : presses) {
+    XEvent e{};
+    e.xbutton.type = p.type;
+    e.xbutton.window = target;
+    e.xbutton.time = p.time;
+    e.xbutton.x = p.x;
+    e.xbutton.y = 5;
+    e.xbutton.button = Button1;
+    e.xbutton.state = p.type == ButtonRelease ? Button1Mask : 0;
+    XSendEvent(other, target, False, ButtonPressMask | ButtonReleaseMask, &e);
+  }
+  XSync(other, False);
+  std::vector<MsgKind> kinds;
+  std::vector<unsigned> keys;
+  WinMessage m;
+  while (kinds.size() < 7 && backend.GetMessage(m)) {
+    if (m.kind == MsgKind::Paint || m.kind == MsgKind::Size) {
+      w.Dispatch(m);
+      continue;
+    }
+    kinds.push_back(m.kind);
+    keys.push_back(m.keys);
+  }
+  XCloseDisplay(other);
+  EXPECT_EQ(kinds, (std::vector<MsgKind>{MsgKind::MouseDown, MsgKind::MouseUp, MsgKind::MouseDblClk, MsgKind::MouseUp,
+                                         MsgKind::MouseDown, MsgKind::MouseUp, MsgKind::MouseDown}));
+  EXPECT_EQ(keys[0], MK_LBUTTON);
+  EXPECT_EQ(keys[1], 0u);
+}
+
+}  // namespace
+}  // namespace qur
