@@ -15,7 +15,8 @@
 #                    lines per record kind are left out on both sides, as their counts follow how
 #                    the generator allocates, which the statistics' unit test pins
 #   written files    the date and time that a generator puts in front of its command line in
-#                    HISTORY, in a file whose expected copy holds "#" in their place
+#                    HISTORY (none in the Windows flavour), in a file whose expected copy holds
+#                    "#" in their place
 # The case's own files are the only ones in its scratch copy: the harness keeps what the command
 # prints beside it.
 set -u
@@ -41,7 +42,7 @@ mask() {
 
 mask_file() {  # the expected file, the written one
   if grep -qaE '^HISTORY +\|# ' "$1"; then
-    sed -E 's/^(HISTORY +\|)[0-9]+-[0-9]{2}-[0-9]{2} +[0-9]+:[0-9]{2}:[0-9]{2} /\1# /' "$2"
+    sed -E 's/^(HISTORY +\|)([0-9]+-[0-9]{2}-[0-9]{2} +[0-9]+:[0-9]{2}:[0-9]{2})? /\1# /' "$2"
   else
     cat "$2"
   fi
