@@ -10,6 +10,7 @@
 
 #include "foundation/bigtable.h"
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/halt.h"
 #include "foundation/memstat.h"
 #include "foundation/pool.h"
@@ -360,7 +361,7 @@ void sbehexpr_Init() {
 void sbehexpr_Check(bool failed, std::string_view message) {
   if (!failed) return;
   ConsoleLine("*** Error in behaviour expression: " + std::string(message));
-  HaltProgram(0);
+  HaltProgram(ExitNormal);
 }
 
 // Store
@@ -797,7 +798,7 @@ bexpr body_of_bexpr(bexpr node) {
     if (owned > g.process_count) {
       ConsoleLine("uncontrolled recursion detected!");
       ConsoleLine("");
-      HaltProgram(0);
+      HaltProgram(ExitNormal);
     }
     node = node->body;
   }

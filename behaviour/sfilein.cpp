@@ -5,6 +5,7 @@
 
 #include "behaviour/sbehcons.h"
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/fileread.h"
 #include "foundation/halt.h"
 #include "foundation/ltsread.h"
@@ -143,7 +144,7 @@ void sfilein_Check(bool failed, std::string_view message) {
   if (!failed) return;
   ConsoleLine("**** Error in external LTS file " + file_id_name(g.current_file) + ":");
   ConsoleLine("**** " + std::string(message.substr(0, 80)));
-  HaltProgram(0);
+  HaltProgram(ExitNormal);
 }
 
 bexpr read_external_lts(std::string_view name, gate_list gates) {

@@ -2,6 +2,7 @@
 #include "behaviour/srecur.h"
 
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/halt.h"
 
 namespace qur {
@@ -25,7 +26,7 @@ State g;
 [[noreturn]] void uncontrolled_recursion() {
   pretty_reset_empty(pretty_stdout);
   ConsoleLine("error: process " + process_qualified_name(g.current) + " has uncontrolled recursion");
-  HaltProgram(0);
+  HaltProgram(ExitNormal);
 }
 
 bool check_visit(bexpr n) {

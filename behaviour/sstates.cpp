@@ -8,6 +8,7 @@
 
 #include "foundation/bigtable.h"
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/halt.h"
 
 namespace qur {
@@ -146,7 +147,7 @@ void sstates_Init() {
 void sstates_Check(bool failed, std::string_view message) {
   if (!failed) return;
   ConsoleLine("Error in state space: " + std::string(message));
-  HaltProgram(0);
+  HaltProgram(ExitNormal);
 }
 
 // Store

@@ -7,6 +7,7 @@
 #include "behaviour/sbehcons.h"
 #include "foundation/bigtable.h"
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/halt.h"
 #include "foundation/memstat.h"
 #include "foundation/pool.h"
@@ -269,7 +270,7 @@ void strgen_Init() {
 void strgen_Check(bool failed, std::string_view message) {
   if (!failed) return;
   ConsoleLine("*** Error in state space generation: " + std::string(message));
-  HaltProgram(0);
+  HaltProgram(ExitNormal);
 }
 
 void get_substates(state s, state& left, state& right, bool& incomplete) {

@@ -1,5 +1,5 @@
 // foundation/exitcode.h
-// The exit codes the programs end with, for the mains that name them.
+// The exit codes the programs end with, named wherever a halt or a main sets one.
 #pragma once
 
 namespace qur {

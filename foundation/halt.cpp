@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 
 namespace qur {
 namespace {
@@ -21,7 +22,7 @@ void ModuleHalt(std::string_view module, std::string_view message) {
   std::string line = "error in module ";
   line.append(module).append(": ").append(message);
   ConsoleLine(line);
-  HaltProgram(0);
+  HaltProgram(ExitNormal);
 }
 
 const std::string& ProgramPath() { return g_program_path; }
@@ -32,7 +33,7 @@ const std::vector<std::string>& ProgramParams() { return g_program_params; }
 
 void SetProgramParams(std::vector<std::string> params) { g_program_params = std::move(params); }
 
-int RunProgram(int argc, char** argv, ProgramBody body) { return RunProgram(argc, argv, body, 0); }
+int RunProgram(int argc, char** argv, ProgramBody body) { return RunProgram(argc, argv, body, ExitNormal); }
 
 int RunProgram(int argc, char** argv, ProgramBody body, int halt_code) {
   SetProgramPath(argc > 0 && argv[0] != nullptr ? argv[0] : "");
@@ -44,7 +45,7 @@ int RunProgram(int argc, char** argv, ProgramBody body, int halt_code) {
     ConsoleFlush();
     return code;
   } catch (const ProgramHalt& h) {
-    return h.exit_code == 0 ? halt_code : h.exit_code;
+    return h.exit_code == ExitNormal ? halt_code : h.exit_code;
   } catch (const std::bad_alloc&) {
     ConsoleLine("Not enough continuous memory");
     ConsoleFlush();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/halt.h"
 #include "foundation/pool.h"
 #include "foundation/qurenv.h"
@@ -136,13 +137,13 @@ void Usage(std::string_view synopsis) {
 
 void UsageHalt(std::string_view synopsis) {
   Usage(synopsis);
-  HaltProgram(0);
+  HaltProgram(ExitNormal);
 }
 
 void CheckMemory() {
   if (FreeHeapBytes() < MinFreeHeap) {
     ConsoleLine("Not enough continuous memory");
-    HaltProgram(0);
+    HaltProgram(ExitNormal);
   }
 }
 
@@ -151,7 +152,7 @@ void IOError(bool condition, CheckMessage message) {
   std::string line = ProgramBaseName() + " io-error: ";
   line.append(message.Text());
   ConsoleLine(line);
-  HaltProgram(0);
+  HaltProgram(ExitNormal);
 }
 
 // Text files

@@ -2,6 +2,7 @@
 #include "illustrator/gtypes.h"
 
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/halt.h"
 #include "foundation/util.h"
 
@@ -47,13 +48,13 @@ void fatal_error(std::string_view message, std::string_view detail) {
     ConsoleLine("");
     ConsoleLine(detail);
   }
-  HaltProgram(1);
+  HaltProgram(ExitInputError);
 }
 
 void internal_error(std::string_view message) {
   ConsoleLine("");
   ConsoleLine("!!! INTERNAL ERROR: " + std::string(message));
-  HaltProgram(1);
+  HaltProgram(ExitInputError);
 }
 
 std::FILE* InputStream() { return g.input != nullptr ? g.input : stdin; }

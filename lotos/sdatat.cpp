@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/halt.h"
 #include "foundation/memstat.h"
 #include "foundation/pool.h"
@@ -88,7 +89,7 @@ void sdatat_Check(bool failed, CheckMessage message) {
   std::string line = "**** Error in data table: ";
   line.append(message.Text());
   ConsoleLine(line);
-  HaltProgram(0);
+  HaltProgram(ExitNormal);
 }
 
 sort_table sort_table_new(int n) {

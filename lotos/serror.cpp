@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/halt.h"
 #include "foundation/util.h"
 #include "lotos/fileinpu.h"
@@ -75,7 +76,7 @@ void end_error_message(std::string_view text) {
 
 void error_halt() {
   flush_listing();
-  HaltProgram(1);
+  HaltProgram(ExitInputError);
 }
 
 void flush_listing() {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/halt.h"
 #include "foundation/memstat.h"
 #include "foundation/util.h"
@@ -52,7 +53,7 @@ gate_id gate_add(std::string_view text) {
   if (id != NoGate) return id;
   if (g.next_free > MaxGate) {
     ConsoleLine("error: too many different gates. Limit = " + IntToStr(MaxGate));
-    HaltProgram(0);
+    HaltProgram(ExitNormal);
   }
   g.table[g.next_free] = name;
   return static_cast<gate_id>(g.next_free++);

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/halt.h"
 #include "foundation/util.h"
 
@@ -45,7 +46,7 @@ literal_id literal_add(std::string_view text) {
   if (found != NoLiteral) return found;
   if (g.next_free > LastLiteralId) {
     ConsoleLine("Error: too many string literals. Limit = " + IntToStr(LastLiteralId));
-    HaltProgram(0);
+    HaltProgram(ExitNormal);
   }
   // Stored in capitals, as the lookup compares in capitals: a text with small letters must find
   // its entry again instead of taking a new id each time.

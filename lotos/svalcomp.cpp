@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/halt.h"
 #include "foundation/util.h"
 #include "lotos/spretty.h"
@@ -125,7 +126,7 @@ void svalcomp_Check(bool failed, CheckMessage message, vexpr expression) {
     vexpr_print(pretty_stdout, expression);
     pretty_newline(pretty_stdout);
   }
-  HaltProgram(0);
+  HaltProgram(ExitNormal);
 }
 
 int_value vexpr_eval(vexpr expression, data_table table) {

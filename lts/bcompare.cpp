@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/halt.h"
 #include "foundation/pool.h"
 #include "foundation/util.h"
@@ -335,7 +336,7 @@ void bcompare_Init() { g = State{}; }
 void bcompare_Check(bool failed, std::string_view message) {
   if (!failed) return;
   ConsoleLine("Error in QUR Compare: " + std::string(message));
-  HaltProgram(0);
+  HaltProgram(ExitNormal);
 }
 
 bool CompareAgs(LtsGraph* first, LtsGraph* second, std::string_view first_name,

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/halt.h"
 #include "foundation/pool.h"
 #include "foundation/util.h"
@@ -29,12 +30,12 @@ State g;
 [[noreturn]] void MaximumArcsHalt(const char* direction, const LtsNode* node) {
   ConsoleLine(std::string("Error: maximum ") + IntToStr(INT16_MAX) + " " + direction + " of state " + IntToStr(node->Id) +
               " exceeded");
-  HaltProgram(0);
+  HaltProgram(ExitNormal);
 }
 
 [[noreturn]] void MaximumNodeHalt() {
   ConsoleLine("Error: maximum node " + IntToStr(MaxNodeCount) + " exceeded");
-  HaltProgram(0);
+  HaltProgram(ExitNormal);
 }
 
 ArcGroup* GroupAtOrAfter(ArcGroupList& groups, std::int16_t label) {

@@ -2,6 +2,7 @@
 #include "lts/param.h"
 
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/halt.h"
 #include "foundation/util.h"
 
@@ -38,7 +39,7 @@ void param_Check(bool failed, std::string_view message) {
   std::string line = "error in module param: ";
   line.append(message);
   ConsoleLine(line);
-  HaltProgram(10);
+  HaltProgram(ExitParameterError);
 }
 
 void ParamFiles(std::string_view ext1, std::string_view ext2) {

@@ -2,6 +2,7 @@
 // dozer: waits the given number of timer ticks, or until a key is pressed, for batch scripts.
 #include "foundation/console.h"
 #include "foundation/doze.h"
+#include "foundation/exitcode.h"
 #include "foundation/exitproc.h"
 #include "foundation/foundation.h"
 #include "foundation/halt.h"
@@ -17,10 +18,10 @@ int Dozer(int argc, char** argv) {
   qur::doze_Init();
   if (argc != 2) {
     qur::ConsoleLine("Usage: dozer <tick count>");
-    return 0;
+    return qur::ExitNormal;
   }
   qur::Doze(qur::TickLimit(argv[1]));
-  return 0;
+  return qur::ExitNormal;
 }
 
 }  // namespace

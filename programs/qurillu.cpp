@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/halt.h"
 #include "foundation/util.h"
 #include "illustrator/glayout.h"
@@ -82,7 +83,7 @@ int Illustrate(int, char**) {
   const std::vector<std::string>& params = qur::ProgramParams();
   if (params.size() == 1 && params[0] == "/?") {
     Help();
-    return 0;
+    return qur::ExitNormal;
   }
   Modes m;
   m.usage_wanted = params.empty();
@@ -116,7 +117,7 @@ int Illustrate(int, char**) {
   }
   if (qur::node_cnt > 0) qur::find_layout();
   if (!m.keep_text_window) qur::CloseTextWindow();
-  return 0;
+  return qur::ExitNormal;
 }
 
 }  // namespace

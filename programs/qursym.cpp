@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/foundation.h"
 #include "foundation/halt.h"
 #include "foundation/qurenv.h"
@@ -34,7 +35,7 @@ int Qursym(int argc, char** argv) {
   } else {
     SymUsage();
   }
-  return 0;
+  return qur::ExitNormal;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // windows/textwin.cpp
 #include "windows/textwin.h"
 
+#include "foundation/exitcode.h"
 #include "foundation/flavour.h"
 #include "foundation/halt.h"
 #include "lts/param.h"
@@ -9,7 +10,7 @@ namespace qur {
 
 void textwin_Init() {}
 
-void CloseTextWindow() { HaltProgram(0); }  // the terminal stays; only the program ends
+void CloseTextWindow() { HaltProgram(ExitNormal); }  // the terminal stays; only the program ends
 
 void EndTextWindow() {
   if (WindowsFlavour && !ParamKeepWindow()) CloseTextWindow();

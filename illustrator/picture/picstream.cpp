@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/halt.h"
 
 namespace qur {
@@ -81,7 +82,7 @@ void GraphicError(bool condition, std::string_view message) {
   std::string line = "Error in module GRAPHIC.INC: ";
   line.append(message);
   ConsoleLine(line);
-  HaltProgram(0);
+  HaltProgram(ExitNormal);
 }
 
 std::int16_t Coord(std::int64_t value) {
