@@ -1,10 +1,10 @@
 // foundation/bigtable.cpp
 #include "foundation/bigtable.h"
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <new>
+
+#include "foundation/host.h"
 
 namespace qur {
 namespace {
@@ -16,8 +16,7 @@ void* BigTableAllocate(std::size_t bytes) {
   const std::size_t rounded = (bytes + HugePage - 1) / HugePage * HugePage;
   void* block = std::aligned_alloc(HugePage, rounded);
   if (block == nullptr) throw std::bad_alloc();
-  // Only advice: where huge pages are off the table works the same on small pages.
-  madvise(block, rounded, MADV_HUGEPAGE);
+  HostAdviseHugePages(block, rounded);
   return block;
 }
 

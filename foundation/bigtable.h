@@ -1,7 +1,7 @@
 // foundation/bigtable.h
 // Storage for large hash tables probed at random: blocks of 2 MB and more are aligned to 2 MB and
-// asked to be backed by huge pages (Linux madvise), so a probe costs a cache miss but rarely a TLB
-// miss as well. Smaller blocks come from the heap as usual. And the prefetch that such probes use.
+// asked of the host to be backed by huge pages, so a probe costs a cache miss but rarely a TLB miss
+// as well. Smaller blocks come from the heap as usual. And the prefetch that such probes use.
 #pragma once
 #include <cstddef>
 

@@ -1,9 +1,10 @@
 // foundation/host.h
 // What the toolset needs from the operating system, in the toolset's terms: the free heap,
-// a file's time of last change, whether two names lead to one file, the local time of day, and
-// output files that replace their target only when complete.
+// a file's time of last change, whether two names lead to one file, the local time of day, huge
+// pages for large tables, and output files that replace their target only when complete.
 // Only host_linux.cpp talks to the system.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -38,6 +39,9 @@ bool HostSameFile(const char* a, const char* b);
 bool HostIsPipe(const char* name);
 // The local time of day, to the hundredth of a second.
 HostTimeOfDay HostLocalTime();
+// Asks that the block, aligned to and a multiple of 2 MB, be backed by huge pages. Only advice: a
+// system without them serves the block from small pages just the same.
+void HostAdviseHugePages(void* block, std::size_t bytes);
 
 // Output files
 // Opens a new, empty temporary file in the folder of the file that name leads to (symbolic links

@@ -1,6 +1,7 @@
 // foundation/host_linux.cpp
 #include "foundation/host.h"
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -164,6 +165,8 @@ HostTimeOfDay HostLocalTime() {
   localtime_r(&now.tv_sec, &local);
   return HostTimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_usec / 10000)};
 }
+
+void HostAdviseHugePages(void* block, std::size_t bytes) { madvise(block, bytes, MADV_HUGEPAGE); }
 
 std::FILE* HostCreateReplacement(const std::string& name, std::string* temp, std::string* target) {
   temp->clear();
