@@ -2,8 +2,9 @@
 // Mappings from world coordinates to device pixels: the world box and its axis directions, the view
 // shown, the device box it fills, the unit kind and factor, zoom, stretch and snapping grid; and the
 // five standard views built from the display's metrics, which give each unit kind its size in pixels.
-// Arithmetic is 64-bit with the rounding of the 32-bit original; a divisor of 0 gives 0, and a result
-// beyond the 16-bit world ends the program.
+// Products are taken in 64 bits, so none overflows, and each quotient is rounded in tenths, half away
+// from zero, so a stored picture maps to the same pixels wherever it is loaded; a divisor of 0 gives
+// 0 (an empty box maps onto its corner), and a result beyond the 16-bit world ends the program.
 #pragma once
 #include <cstdint>
 #include <memory>

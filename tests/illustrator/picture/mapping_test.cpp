@@ -167,7 +167,7 @@ TEST_F(mapping, UnitConversions) {
   EXPECT_EQ(pixels.ConvertWidth(3, nullptr), 0);
 }
 
-// What the 32-bit original divided by zero or wrapped on: here 0, or a halt with a message.
+// An empty box or a zoom of 0 leaves divisors of 0: each such quotient is 0, so nothing maps outside.
 TEST_F(mapping, DivisionsByZeroGiveZero) {
   TMapping m;
   TBoxObject empty(5, 5, 5, 5);
