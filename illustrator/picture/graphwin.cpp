@@ -206,14 +206,14 @@ void TGraphicWindow::Paint(DeviceContext* dc, const WinRect& update) {
   paint_dc_ = dc;
   Device->SetMapping(View.get());
   if (Device->AttachSurface(this)) {
-  TGPoint a(update.left, update.top), b(update.right, update.bottom), wa, wb;
-  Device->Mapping->DeviceToWorld(&a, &wa);
-  Device->Mapping->DeviceToWorld(&b, &wb);
-  Device->ClipBox = std::make_unique<TBoxObject>(std::min(wa.X, wb.X), std::min(wa.Y, wb.Y), std::max(wa.X, wb.X),
-                                                 std::max(wa.Y, wb.Y));
-  Paint(Device.get(), Device->ClipBox.get());
-  Device->ClipBox.reset();
-  Device->Detach();
+    TGPoint a(update.left, update.top), b(update.right, update.bottom), wa, wb;
+    Device->Mapping->DeviceToWorld(&a, &wa);
+    Device->Mapping->DeviceToWorld(&b, &wb);
+    Device->ClipBox = std::make_unique<TBoxObject>(std::min(wa.X, wb.X), std::min(wa.Y, wb.Y), std::max(wa.X, wb.X),
+                                                   std::max(wa.Y, wb.Y));
+    Paint(Device.get(), Device->ClipBox.get());
+    Device->ClipBox.reset();
+    Device->Detach();
   }
   paint_dc_ = nullptr;
 }
