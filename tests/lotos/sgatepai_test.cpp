@@ -74,6 +74,15 @@ TEST_F(sgatepai, AllocateRefusesMismatchedLists) {
   }
 }
 
+TEST_F(sgatepai, LengthAndEqualityGoCellByCell) {
+  gate_pair_list ab_cd = gpl_allocate(ListOf("a c"), ListOf("b d"));
+  EXPECT_EQ(gpl_length(ab_cd), 2);
+  EXPECT_EQ(gpl_length(nullptr), 0);
+  EXPECT_TRUE(gpl_equal(ab_cd, gpl_allocate(ListOf("c a"), ListOf("d b"))));  // both sorted by from
+  EXPECT_FALSE(gpl_equal(ab_cd, gpl_allocate(ListOf("a"), ListOf("b"))));     // a prefix is shorter
+  EXPECT_FALSE(gpl_equal(ab_cd, gpl_allocate(ListOf("a c"), ListOf("b e"))));
+}
+
 TEST_F(sgatepai, InterningFindsEqualListsByContent) {
   EXPECT_EQ(gpl_identity, 1);
   EXPECT_EQ(Relabel("a>a"), gpl_identity);

@@ -12,6 +12,7 @@
 #include "foundation/halt.h"
 #include "foundation/ltsread.h"
 #include "foundation/qurenv.h"
+#include "foundation/textout.h"
 #include "lts/baccset.h"
 #include "lts/bdefine.h"
 #include "lts/bfilesup.h"
@@ -213,6 +214,17 @@ TEST_F(bfileout, LtsBodyOfOneNodeAndOfInvisibleArcs) {
   const std::string file = test::ReadWholeFile("tau.lts");
   EXPECT_EQ(file.substr(file.find("SYMBOLS")), "SYMBOLS\r\n0 i\r\n1 a\r\nEND_SYMBOLS\r\nARCS\r\n1   2   1   \r\n"
                                                  "2   1   0   \r\nEND_ARCS\r\nNODES\r\nEND_NODES\r\nENDLTS\r\n");
+}
+
+TEST_F(bfileout, TheBodyAloneGoesToAFileOpenedByTheCaller) {
+  LtsGraph* g = TwoNodes();
+  TextOut file;
+  ASSERT_TRUE(file.Open("body.lts"));
+  WriteLTSBody(file, g, Header({{"ROOT", "1"}}), false);
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(test::ReadWholeFile("body.lts"),
+            "ROOT |1|\r\nEND_HEADER\r\nSYMBOLS\r\n1 a\r\nEND_SYMBOLS\r\nARCS\r\n1   2   1   \r\nEND_ARCS\r\n"
+            "NODES\r\nEND_NODES\r\nENDLTS\r\n");
 }
 
 }  // namespace

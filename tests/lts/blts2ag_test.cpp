@@ -163,6 +163,19 @@ TEST_F(Blts2ag, SetHashAndDetNodeLookup) {
   EXPECT_FALSE(FindDetNode(ag, Set({1, 2}), false, found));
 }
 
+TEST_F(Blts2ag, AHashedDetNodeIsFoundByItsSetAndFlag) {
+  LtsGraph* ag = ToAg(MakeGraph({{1, 2, 1}}, 1));
+  LtsNode* node = InsertNode(ag, 3);
+  node->StateSet = Set({1, 2});
+  node->Divergent = true;
+  LtsNode* found = nullptr;
+  EXPECT_FALSE(FindDetNode(ag, Set({1, 2}), true, found));
+  HashDetNode(ag, node);
+  EXPECT_TRUE(FindDetNode(ag, Set({1, 2}), true, found));
+  EXPECT_EQ(found, node);
+  EXPECT_FALSE(FindDetNode(ag, Set({1, 2}), false, found));
+}
+
 TEST_F(Blts2ag, Halts) {
   test::Halted h = test::RunToHalt([] {
     LtsGraph* ag = nullptr;

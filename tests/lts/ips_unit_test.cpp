@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
 #include <vector>
 
+#include "foundation/textout.h"
 #include "tests/lts/graph_builder.h"
 #include "tests/support/halt_capture.h"
 #include "tests/support/flavour_skip.h"
+#include "tests/support/scratch_file.h"
 
 namespace qur {
 namespace {
@@ -92,6 +95,16 @@ TEST_F(IpsUnit, QueriesAndCursor) {
     EXPECT_EQ(lo, 32767);
     EXPECT_EQ(hi, 32767);
   }
+}
+
+TEST_F(IpsUnit, ForEachElemHandsTheFileOnInAscendingOrder) {
+  const std::string path = test::ScratchPath("elements.txt");
+  TextOut file;
+  ASSERT_TRUE(file.Open(path));
+  ForEachElemF(Set({9, 1, 2, 3}), [](std::int16_t e, TextOut& out) { out.Line(std::to_string(e)); }, file);
+  ForEachElemF(EmptySet(), [](std::int16_t, TextOut& out) { out.Line("none"); }, file);
+  ASSERT_TRUE(file.Close());
+  EXPECT_EQ(test::ReadWholeFile(path), "1\r\n2\r\n3\r\n9\r\n");
 }
 
 TEST_F(IpsUnit, CopyIsIndependentAndTakeFirstRemovesTheLeast) {
