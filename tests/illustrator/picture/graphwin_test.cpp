@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "illustrator/picture/shapes.h"
 #include "illustrator/winsys/winback.h"
 #include "tests/illustrator/picture/picture_fixture.h"
@@ -88,6 +90,83 @@ TEST_F(GraphWinTest, APressCapturesUntilTheReleaseAndTheHooksGetWorldPoints) {
   window->View->DeviceToWorld(&device_point, &world);
   EXPECT_EQ(world.X, 10);  // twice the size: half the world units
   EXPECT_EQ(window->calls, (std::vector<std::string>{"move 5,5", "down 10,10", "drag 15,10", "up 15,10"}));
+}
+
+std::vector<int> Corners(TBoxObject& b) { return {b.Left(), b.Top(), b.Right(), b.Bottom()}; }
+
+TEST_F(GraphWinTest, ClientBoxWindowBoxAndScrollOrigin) {
+  TBoxObject box(1, 2, 3, 4);
+  window->GetClientBox(&box);
+  EXPECT_EQ(Corners(box), (std::vector<int>{0, 0, 0, 0}));  // no window yet
+  TBoxObject moved(10, 20, 90, 50);
+  window->SetWindowBox(&moved);  // no window: nothing happens
+  ASSERT_TRUE(window->Create());
+  window->GetClientBox(&box);
+  EXPECT_EQ(Corners(box), (std::vector<int>{0, 0, 100, 60}));
+  window->SetWindowBox(&moved);
+  const WinRect on_screen = CurrentWinBackend().WindowBox(window->HWindow);
+  EXPECT_EQ((std::vector<int>{on_screen.left, on_screen.top, on_screen.right, on_screen.bottom}),
+            (std::vector<int>{10, 20, 90, 50}));
+  window->GetClientBox(&box);
+  EXPECT_EQ(Corners(box), (std::vector<int>{0, 0, 80, 30}));
+  TGPoint origin(7, 7);
+  window->GetScrollOrigin(&origin);
+  EXPECT_EQ((std::vector<int>{origin.X, origin.Y}), (std::vector<int>{0, 0}));
+}
+
+TEST_F(GraphWinTest, InvalidateAllAsksForTheWholeClientAreaErased) {
+  ASSERT_TRUE(window->Create());
+  Painted();
+  window->InvalidateAll();
+  const WinRect update = CurrentWinBackend().UpdateBox(window->HWindow);
+  EXPECT_EQ((std::vector<int>{update.left, update.top, update.right, update.bottom}),
+            (std::vector<int>{0, 0, 100, 60}));
+  EXPECT_TRUE(CurrentWinBackend().UpdateErase(window->HWindow));
+}
+
+TEST_F(GraphWinTest, TheMousePositionIsSetAndReadInWorldUnits) {
+  ASSERT_TRUE(window->Create());
+  TBoxObject at(30, 40, 130, 100);
+  window->SetWindowBox(&at);
+  TMapping zoomed(ukPixel, 1);
+  zoomed.SetZoom(200, 200);
+  window->SetMapping(&zoomed);
+  const TGPoint world(10, 5);
+  window->SetMousePosition(&world);
+  const WinPoint screen = CurrentWinBackend().GetCursorPos();
+  EXPECT_EQ((std::vector<int>{screen.x, screen.y}), (std::vector<int>{30 + 20, 40 + 10}));  // twice the size
+  TGPoint back;
+  window->GetMousePosition(&back);
+  EXPECT_EQ((std::vector<int>{back.X, back.Y}), (std::vector<int>{10, 5}));
+}
+
+TEST_F(GraphWinTest, IconAndDeviceAreKeptAsCopiesAndNilFreesThem) {
+  TIconGraphic icon;
+  window->SetIcon(&icon);
+  ASSERT_NE(window->Icon, nullptr);
+  EXPECT_NE(window->Icon.get(), &icon);
+  window->SetIcon(nullptr);
+  EXPECT_EQ(window->Icon, nullptr);
+  TWinDevice device;
+  window->SetDevice(&device);
+  ASSERT_NE(window->Device, nullptr);
+  EXPECT_NE(window->Device.get(), &device);
+  window->SetDevice(nullptr);
+  EXPECT_EQ(window->Device, nullptr);
+}
+
+TEST_F(GraphWinTest, ScrollingToAPointMovesTheViewsFirstCornerThere) {
+  ASSERT_TRUE(window->Create());
+  const TGPoint target(30, 20);
+  window->SetDevice(nullptr);
+  window->ScrollToGraphic(&target);  // no device: the view stays
+  EXPECT_EQ((std::vector<int>{window->View->ViewBox->Left(), window->View->ViewBox->Top()}),
+            (std::vector<int>{0, 0}));
+  TWinDevice device;
+  window->SetDevice(&device);
+  window->ScrollToGraphic(&target);
+  EXPECT_EQ((std::vector<int>{window->View->ViewBox->Left(), window->View->ViewBox->Top()}),
+            (std::vector<int>{30, 20}));
 }
 
 TEST_F(GraphWinTest, TheCloseMessageEndsTheWindow) {
