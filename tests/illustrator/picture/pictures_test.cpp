@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "illustrator/picture/device.h"
 #include "illustrator/picture/kepinit.h"
 #include "tests/illustrator/picture/picture_fixture.h"
@@ -74,6 +76,88 @@ TEST_F(pictures, ListOperations) {
   p.DeleteAll();  // the items are the caller's now; the bounds stay
   EXPECT_EQ(Corners(p), Corners(before));
   for (TGraphic* g : {a, b, c}) delete g;
+}
+
+TEST_F(pictures, AlignmentMovesEveryItemToAnEdgeOrCentreOfThePicture) {
+  struct Case {
+    const char* name;
+    void (TPicture::*align)();
+    Box a, b;
+  };
+  // The items (0, 0)-(10, 10) and (20, 30)-(40, 36) in a picture of (0, 0)-(40, 36).
+  const Case cases[] = {
+      {"lefts", &TPicture::AlignLefts, {0, 0, 10, 10}, {0, 30, 20, 36}},
+      {"tops", &TPicture::AlignTops, {0, 0, 10, 10}, {20, 0, 40, 6}},
+      {"rights", &TPicture::AlignRights, {30, 0, 40, 10}, {20, 30, 40, 36}},
+      {"bottoms", &TPicture::AlignBottoms, {0, 26, 10, 36}, {20, 30, 40, 36}},
+      {"centres", &TPicture::AlignCentres, {15, 0, 25, 10}, {10, 30, 30, 36}},
+      {"middles", &TPicture::AlignMiddles, {0, 13, 10, 23}, {20, 15, 40, 21}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TPicture p;
+    p.Insert(Circle(0, 0, 10, 10, 0));
+    p.Insert(Circle(20, 30, 40, 36, 0));
+    (p.*c.align)();
+    EXPECT_EQ(Corners(*p.At(0)), c.a);
+    EXPECT_EQ(Corners(*p.At(1)), c.b);
+  }
+}
+
+TEST_F(pictures, SearchesCollectionsAndWalksBackward) {
+  TPicture p;
+  TGraphic* a = Circle(0, 0, 10, 10, 0);
+  TGraphic* b = Circle(5, 5, 15, 15, 0);
+  TGraphic* c = Circle(50, 50, 60, 60, 0);
+  a->StoreId = 5;
+  b->StoreId = 7;
+  c->StoreId = 7;
+  for (TGraphic* g : {a, b, c}) p.Insert(g);
+  EXPECT_EQ(p.ItemById(7), b);  // the first with that identifier
+  EXPECT_EQ(p.ItemById(6), nullptr);
+
+  std::vector<TGraphic*> seen;
+  auto none = [&seen](TGraphic* g) {
+    seen.push_back(g);
+    return false;
+  };
+  EXPECT_EQ(p.LastThatBefore(b, none), nullptr);
+  EXPECT_EQ(seen, (std::vector<TGraphic*>{a, c, b}));  // backwards, cyclically, the item itself last
+  EXPECT_EQ(p.LastThatBefore(a, [](TGraphic* g) { return g->StoreId == 7; }), c);
+  TEllipse stranger(0, 0, 1, 1, false);
+  EXPECT_EQ(p.LastThatBefore(&stranger, [](TGraphic*) { return true; }), nullptr);
+
+  seen.clear();
+  p.ForEachBackward([&seen](TGraphic* g) { seen.push_back(g); });
+  EXPECT_EQ(seen, (std::vector<TGraphic*>{c, b, a}));
+  TPicture empty;
+  empty.ForEachBackward([&seen](TGraphic* g) { seen.push_back(g); });
+  EXPECT_EQ(seen.size(), 3u);
+
+  TPicture sevens;
+  p.CollectInto(&sevens, [](TGraphic* g) { return g->StoreId == 7; });
+  ASSERT_EQ(sevens.ItemCount(), 2);
+  EXPECT_EQ(sevens.At(0), b);  // the items themselves, in order
+  EXPECT_EQ(sevens.At(1), c);
+  sevens.DeleteAll();  // they stay p's
+}
+
+TEST_F(pictures, AddCollectionReplacesTheItemsByCopies) {
+  TPicture p;
+  p.Insert(Circle(100, 100, 110, 110, 0));
+  TCollection list(4, 4);
+  TGraphic* a = Circle(0, 0, 10, 10, 0);
+  TGraphic* b = Circle(20, 30, 40, 36, 0);
+  list.Insert(a);
+  list.Insert(b);
+  p.AddCollection(&list);
+  ASSERT_EQ(p.ItemCount(), 2);
+  EXPECT_NE(p.At(0), a);
+  EXPECT_EQ(Corners(*p.At(0)), (Box{0, 0, 10, 10}));
+  EXPECT_EQ(Corners(*p.At(1)), (Box{20, 30, 40, 36}));
+  EXPECT_EQ(Corners(p), (Box{0, 0, 40, 36}));
+  p.AddCollection(nullptr);
+  EXPECT_EQ(p.ItemCount(), 0);
 }
 
 TEST_F(pictures, MissingIndexOrItemHalts) {
