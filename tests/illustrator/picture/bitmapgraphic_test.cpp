@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "illustrator/picture/kepinit.h"
 #include "illustrator/picture/shapes.h"
@@ -68,6 +69,32 @@ TEST_F(bitmapgraphic, FiguresOfAMonochromeAndAColourImage) {
     EXPECT_EQ(back.Bits, b.Bits);
     EXPECT_EQ(back.Width(), c.w);  // the box follows the image
   }
+}
+
+TEST_F(bitmapgraphic, ColoursOfTheTableAndTheBoxOnTheDevice) {
+  TBitmapGraphic mono;
+  Paint(mono, 33, 10, false);
+  TCollection colours(4, 4);
+  mono.GetColours(&colours);
+  ASSERT_EQ(colours.Count(), 2);  // one per entry of the table, whose quads hold blue, green, red
+  for (int i = 0; i < 2; ++i) {
+    const auto* c = static_cast<TRGBColor*>(colours.At(i));
+    const std::size_t at = 40 + 4 * static_cast<std::size_t>(i);
+    EXPECT_EQ((std::vector<int>{c->Red, c->Green, c->Blue}),
+              (std::vector<int>{mono.BitmapInfo[at + 2], mono.BitmapInfo[at + 1], mono.BitmapInfo[at]}));
+  }
+  TBitmapGraphic colour;
+  Paint(colour, 5, 3, true);
+  TCollection none(4, 4);
+  colour.GetColours(&none);  // 24 bits a pixel: no table
+  EXPECT_EQ(none.Count(), 0);
+
+  TMapping zoomed(ukPixel, 1);
+  zoomed.SetZoom(200, 200);
+  mono.SetFrameMapping(&zoomed);
+  TBoxObject box;
+  mono.GetDeviceBox(&box);
+  EXPECT_EQ(test::Corners(box), (test::Box{0, 0, 66, 20}));
 }
 
 TEST_F(bitmapgraphic, GoneWhileItsRenderDeviceStillDrawsIntoIt) {

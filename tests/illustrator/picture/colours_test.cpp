@@ -35,6 +35,25 @@ TEST_F(colours, ColourReferences) {
   EXPECT_EQ(TRGBColor(99).ColorRef, 0u);  // no such named colour: black
 }
 
+TEST_F(colours, MagentaAndYellowSetComplementsAndPaletteEntriesTakeFlags) {
+  TRGBColor c(10, 20, 30);
+  c.SetMagenta(55);
+  c.SetYellow(5);
+  EXPECT_EQ(c.Green, 200);
+  EXPECT_EQ(c.Blue, 250);
+  EXPECT_EQ(c.ColorRef, 0x00FAC80Au);
+  TColorPalette p(4, 4);
+  p.Insert(new TRGBColor(1, 2, 3));
+  auto* entry = static_cast<TRGBColor*>(p.At(0));
+  p.SetEntryFlag(0);
+  EXPECT_EQ(entry->Flags, 1);
+  p.Dirty = false;
+  p.ClearEntryFlag(0);
+  EXPECT_EQ(entry->Flags, 0);
+  EXPECT_EQ(entry->ColorRef, 0x00030201u);
+  EXPECT_TRUE(p.Dirty);
+}
+
 TEST_F(colours, SystemColourTakesAChangeOnlyAtItsNextRefresh) {
   TSysColor window(COLOR_WINDOW);
   COLORREF before = window.ColorRef;

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/illustrator/picture/picture_fixture.h"
 #include "tests/support/halt_capture.h"
 
@@ -71,6 +73,15 @@ TEST_F(geometry, BoxOperations) {
   TBoxObject(10, 0, 15, 3).GetCentre(&c);
   EXPECT_EQ(c.X, 12);
   EXPECT_EQ(c.Y, 1);
+}
+
+TEST_F(geometry, RectangleOfTheCornersAsTheyStand) {
+  TBoxObject b(10, 20, 0, 5);
+  WinRect r{};
+  b.GetRect(r);
+  EXPECT_EQ((std::vector<int>{r.left, r.top, r.right, r.bottom}), (std::vector<int>{10, 20, 0, 5}));
+  b.SetRect(WinRect{7, 8, 1, 2});
+  EXPECT_EQ(Corners(b), (Box{7, 8, 1, 2}));  // not normalised
 }
 
 TEST_F(geometry, OutCodesAndContainment) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "illustrator/picture/kepinit.h"
 #include "illustrator/picture/shapes.h"
 #include "tests/illustrator/picture/picture_fixture.h"
@@ -97,6 +99,21 @@ TEST_F(graphic, CopyModeChangesOnlyOwnTools) {
   s.SetXorMode();
   EXPECT_EQ(DefaultTextPen()->RasterOp, 3);  // the shared text pen is not the shape's to change
   DefaultTextPen()->RasterOp = 1;
+}
+
+TEST_F(graphic, AlignToGridSnapsTheFirstCornerAndCopyIsAClone) {
+  TMapping m;
+  const TGPoint grid(10, 10);
+  m.SetGrid(&grid);
+  TRectangle r(13, 27, 23, 37, false);
+  r.AlignToGrid(nullptr);
+  EXPECT_EQ(test::Corners(r), (test::Box{13, 27, 23, 37}));
+  r.AlignToGrid(&m);  // to the nearest grid point, the size kept
+  EXPECT_EQ(test::Corners(r), (test::Box{10, 30, 20, 40}));
+  std::unique_ptr<TGraphic> copy(r.Copy());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy.get(), &r);
+  EXPECT_EQ(test::Corners(*copy), test::Corners(r));
 }
 
 TEST_F(graphic, LookupByKindAndHitTestThroughTheRegion) {

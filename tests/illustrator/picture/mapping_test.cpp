@@ -75,6 +75,21 @@ TEST_F(mapping, DefaultMappingIsTheIdentityOnTheDisplay) {
   }
 }
 
+TEST_F(mapping, UnitsAndViewExtentWaitForTheNextUpdate) {
+  TMapping m;
+  m.Update();
+  m.SetUnits(ukInch, 100);
+  EXPECT_EQ(m.Kind, ukInch);
+  EXPECT_EQ(m.Factor, 100);
+  EXPECT_EQ(m.Dirty, 1);
+  m.Update();
+  const int left = m.ViewBox->Left(), top = m.ViewBox->Top();
+  m.SetViewExtent(40, 30);  // the vertical extent first
+  EXPECT_EQ(m.ViewBox->Right(), left + m.XSign() * 30);
+  EXPECT_EQ(m.ViewBox->Bottom(), top + m.YSign() * 40);
+  EXPECT_EQ(m.Dirty, 1);
+}
+
 TEST_F(mapping, ZoomStretchAndConversionsBothWays) {
   TMapping m;
   m.SetZoom(200, 50);

@@ -174,6 +174,21 @@ TEST_F(textgraphic, TextPictureAcceptsOnlyTextAndSplitsAtAPosition) {
   EXPECT_EQ(refused->GetText(9), "ab");
 }
 
+TEST_F(textgraphic, AppendTextTakesCopiesOfTheTextAndTheOtherPicturesBounds) {
+  TPicture other;
+  other.Insert(new TTextGraphic(0, 0, "ab", true));
+  other.Insert(new TEllipse(10, 10, 30, 40, false));  // no text: refused
+  TTextPicture t;
+  t.AppendText(nullptr);
+  EXPECT_EQ(t.ItemCount(), 0);
+  t.AppendText(&other);
+  ASSERT_EQ(t.ItemCount(), 1);
+  EXPECT_NE(t.At(0), other.At(0));
+  EXPECT_EQ(t.At(0)->GetText(9), "ab");
+  EXPECT_EQ(test::Corners(t), test::Corners(other));
+  EXPECT_EQ(other.ItemCount(), 2);
+}
+
 // Drawn through a device, a text is measured as ComputeExtent measures it, and its ink stays inside
 // the measured box.
 TEST_F(textgraphic, DrawnTextMatchesItsComputedExtent) {
