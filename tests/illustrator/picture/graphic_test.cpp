@@ -116,6 +116,30 @@ TEST_F(graphic, AlignToGridSnapsTheFirstCornerAndCopyIsAClone) {
   EXPECT_EQ(test::Corners(*copy), test::Corners(r));
 }
 
+// Both draw by inverting, so the second call takes away what the first one drew.
+TEST_F(graphic, HandlesAndTheShapeAreShownAndTakenAwayByInverting) {
+  test::CanvasSurface surface(100, 100);
+  TWinDevice d;
+  ASSERT_TRUE(d.AttachSurface(&surface));
+  auto count_not_white = [&surface] {
+    int n = 0;
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) n += surface.canvas.Get(x, y) != kWhite;
+    return n;
+  };
+  TRectangle r(10, 10, 50, 40, false);
+  r.ShowHandles(&d);
+  EXPECT_EQ(count_not_white(), 4 * 64);  // a handle of 8 by 8 pixels at each corner
+  r.HideHandles(&d);
+  EXPECT_EQ(count_not_white(), 0);
+  r.InvalidateShape(&d);
+  EXPECT_NE(surface.canvas.Get(30, 25), kWhite);
+  EXPECT_EQ(surface.canvas.Get(70, 70), kWhite);
+  r.InvalidateShape(&d);
+  EXPECT_EQ(count_not_white(), 0);
+  d.Detach();
+}
+
 TEST_F(graphic, LookupByKindAndHitTestThroughTheRegion) {
   TGraphic g(0, 0, 10, 10);
   TGPoint in(5, 5);

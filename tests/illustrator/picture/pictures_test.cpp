@@ -310,6 +310,31 @@ TEST_F(pictures, HandlesOfCornersAndTheirShape) {
   EXPECT_EQ(back->Shape->Width(), 6);
 }
 
+// Half a handle (6 wide with the default pen: 5) is what the zoom grows or shrinks the bounds by.
+TEST_F(pictures, ZoomedBoundsOfHandlesFollowTheDevicesZoom) {
+  struct Case {
+    int zoom;
+    Box want;
+  };
+  const Case cases[] = {{100, {9, 9, 21, 21}}, {200, {12, 12, 18, 18}}, {50, {4, 4, 26, 26}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.zoom);
+    THandlePicture handles;
+    TRectangle shape(0, 0, 6, 6, true);
+    handles.SetShape(&shape);
+    handles.SetBounds(20, 20, 10, 10);
+    TWinDevice d;
+    TMapping view;
+    view.SetZoom(c.zoom, c.zoom);
+    d.SetMapping(&view);
+    TBoxObject box(1, 1, 1, 1);
+    handles.CopyToZoomed(nullptr, &box);
+    EXPECT_EQ(Corners(box), (Box{1, 1, 1, 1}));
+    handles.CopyToZoomed(&d, &box);
+    EXPECT_EQ(Corners(box), c.want);
+  }
+}
+
 // On a view zoomed to 200 per cent a handle keeps its 8 pixels, unless the handles zoom; drawing the
 // handles a second time takes them away again.
 TEST_F(pictures, HandlesKeepTheirPixelSizeAtAnyZoom) {
