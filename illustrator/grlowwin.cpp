@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/halt.h"
 #include "foundation/lasting.h"
 #include "illustrator/grlow.h"
@@ -131,7 +132,7 @@ TMapping* GrWinView() { return g.view.get(); }
 void gr_error(bool condition, std::string_view text) {
   if (!condition) return;
   MessageBox(text, "Error in application");
-  HaltProgram(0);
+  HaltProgram(ExitNormal);
 }
 
 TIllustratorWindow::TIllustratorWindow(TAppWindow* parent, std::string title)
@@ -159,7 +160,7 @@ void GrSetPictureName(const std::string&) {}  // the window bears the applicatio
 void gr_open() {
   if (!OpenWinBackend()) {
     ConsoleLine("Graphics init error: cannot open display");
-    HaltProgram(1);
+    HaltProgram(ExitInputError);
   }
   GrWinOpen();
 }

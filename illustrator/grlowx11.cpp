@@ -1,10 +1,10 @@
 // illustrator/grlowx11.cpp
 #include "illustrator/grlowx11.h"
 
-#include <array>
 #include <memory>
 
 #include "foundation/console.h"
+#include "foundation/exitcode.h"
 #include "foundation/halt.h"
 #include "foundation/textout.h"
 #include "foundation/util.h"
@@ -34,24 +34,6 @@ struct State {
 };
 State g;
 
-// The 16 colours of a VGA screen in text-mode order.
-constexpr std::array<GrRgb, 16> VgaPalette = {{{0, 0, 0},
-                                               {0, 0, 170},
-                                               {0, 170, 0},
-                                               {0, 170, 170},
-                                               {170, 0, 0},
-                                               {170, 0, 170},
-                                               {170, 85, 0},
-                                               {170, 170, 170},
-                                               {85, 85, 85},
-                                               {85, 85, 255},
-                                               {85, 255, 85},
-                                               {85, 255, 255},
-                                               {255, 85, 85},
-                                               {255, 85, 255},
-                                               {255, 255, 85},
-                                               {255, 255, 255}}};
-
 std::string PictureFile() { return g.picture_name + ".svg"; }
 
 GrItem NewItem(GrKind kind) {
@@ -78,12 +60,6 @@ std::int16_t GrUnit(int max_coordinate, int logical_size) {
 
 int GrStrokeWidth(std::uint16_t thickness) { return thickness <= 1 ? 1 : thickness; }
 
-GrRgb GrPaletteColour(std::int16_t colour, bool inverse) {
-  // A white background is the background colour 0 turned white, as on the VGA screen.
-  if (colour == 0 && inverse) return VgaPalette[GrWhite];
-  return VgaPalette[static_cast<std::size_t>(colour) & 15U];
-}
-
 const std::vector<GrItem>& GrDisplayList() { return g.items; }
 
 bool GrInverse() { return g.inverse; }
@@ -106,7 +82,7 @@ void gr_open() {
     g.file = std::make_unique<TextOut>();
     if (!g.file->Open(PictureFile())) {
       ConsoleLine("Graphics init error: cannot create the picture file " + PictureFile());
-      HaltProgram(1);
+      HaltProgram(ExitInputError);
     }
     g.surface = Surface::File;
   }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "illustrator/grlowx11.h"
+#include "illustrator/gritem.h"
 
 namespace qur {
 
