@@ -26,7 +26,7 @@ void Put32(std::uint8_t* p, std::uint32_t v) {
 }
 
 // Colour-table bytes a bit count brings, 2 to the bit count taken in 16 bits: none from 16 bits up.
-std::uint32_t TableBytes(int bit_count) { return 4 * (static_cast<std::uint32_t>(1u << bit_count) & 0xFFFF); }
+std::uint32_t TableBytes(int bit_count) { return bit_count >= 16 ? 0 : 4 * (1u << bit_count); }
 
 // True when the block holds a header this library draws and a colour table its bit count needs,
 // and the bits hold the whole image.

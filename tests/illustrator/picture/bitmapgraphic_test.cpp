@@ -108,6 +108,27 @@ TEST_F(bitmapgraphic, GoneWhileItsRenderDeviceStillDrawsIntoIt) {
   EXPECT_EQ(LiveObjects(OBJ_BITMAP), bitmaps);
 }
 
+// Drawn into and read back, a 32-bit image keeps a block of the header alone.
+TEST_F(bitmapgraphic, ThirtyTwoBitImageHasNoColourTable) {
+  std::string file = "BM";
+  auto put = [&file](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) file += static_cast<char>(v >> (8 * i));
+  };
+  put(14 + 40 + 8, 4), put(0, 4), put(54, 4);                    // file header
+  put(40, 4), put(2, 4), put(1, 4), put(1, 2), put(32, 2);        // 2 x 1 pixels, 32 bits
+  put(0, 4), put(8, 4), put(0, 4), put(0, 4), put(0, 4), put(0, 4);
+  put(0x00FF0000, 4), put(0x000000FF, 4);                         // red, blue
+  TBitmapGraphic b;
+  ASSERT_EQ(b.LoadFromFile(test::WriteScratchFile("deep.bmp", file), nullptr), 0);
+  ASSERT_TRUE(b.RenderDevice->AttachBitmap(&b));
+  b.RenderDevice->Detach();
+  EXPECT_EQ(b.BitCount, 32);
+  EXPECT_EQ(b.BitmapInfoSize(), 40u);
+  std::string path = test::ScratchPath("deep-out.bmp");
+  ASSERT_EQ(b.SaveToFile(path), 0);
+  EXPECT_EQ(U32(test::ReadWholeFile(path), 10), 54u);
+}
+
 TEST_F(bitmapgraphic, MonochromeDrawsZeroBitsInThePenColourAndOnesInTheBrushColour) {
   TBitmapGraphic b;
   Paint(b, 16, 4, false);  // row 1 black, the rest white
