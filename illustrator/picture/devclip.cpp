@@ -103,6 +103,7 @@ bool PasteBitmap(Clipboard& clipboard, TWinDevice* device, TMapping* mapping, TP
   if (!clipboard.GetData(CF_BITMAP, data)) return false;
   auto graphic = std::make_unique<TBitmapGraphic>();
   if (graphic->LoadFromBytes(data, device->Mapping.get()) != 0) return true;
+  graphic->SetFrameMapping(device->Mapping.get());  // its box is in the device's units
   picture->Insert(graphic.release());
   CopyMapping(device->Mapping.get(), mapping);
   return true;

@@ -10,6 +10,7 @@
 #include "illustrator/picture/textgraphic.h"
 #include "illustrator/winsys/clipboard.h"
 #include "tests/illustrator/picture/picture_fixture.h"
+#include "tests/support/scratch_file.h"
 
 namespace qur {
 namespace {
@@ -155,6 +156,32 @@ TEST_F(DevClipTest, ABitmapAloneIsPastedAsABitmapGraphicAndARefusedOneAsNothing)
   auto* pasted = dynamic_cast<TBitmapGraphic*>(target->At(1));
   ASSERT_NE(pasted, nullptr);
   EXPECT_FALSE(pasted->Bits.empty());
+}
+
+// The pasted bitmap keeps the device's mapping as its own, so the next drawing into it keeps its pixels.
+TEST_F(DevClipTest, APastedBitmapKeepsItsPixelsUnderACentimetreMapping) {
+  TBitmapGraphic source;
+  source.SetBounds(0, 0, 100, 50);
+  ASSERT_TRUE(source.RenderDevice->AttachBitmap(&source));
+  source.RenderDevice->Detach();
+  const std::string path = test::ScratchPath("paste.bmp");
+  ASSERT_EQ(source.SaveToFile(path), 0);
+  const std::string file = test::ReadWholeFile(path);
+  Put(CF_BITMAP, Bytes(file.begin(), file.end()));
+  TMapping centimetres(ukCentimetre, 100);  // world units of 0.1 mm
+  device.SetMapping(&centimetres);
+  std::unique_ptr<TPicture> target = Lines(1);
+  TMapping mapping;
+  PasteFromClipboard(&device, &mapping, target.get());
+  ASSERT_EQ(target->ItemCount(), 2);
+  auto* pasted = dynamic_cast<TBitmapGraphic*>(target->At(1));
+  ASSERT_NE(pasted, nullptr);
+  EXPECT_EQ(pasted->FrameMapping->Kind, ukCentimetre);
+  ASSERT_TRUE(pasted->RenderDevice->AttachBitmap(pasted));
+  pasted->RenderDevice->Detach();
+  EXPECT_EQ(pasted->PixelWidth, 100);
+  EXPECT_EQ(pasted->PixelHeight, 50);
+  EXPECT_EQ(pasted->Bits, source.Bits);
 }
 
 }  // namespace
