@@ -184,7 +184,7 @@ TBitmapGraphic::~TBitmapGraphic() {
 }
 
 void CopyBitmap(const TBitmapGraphic* source, TBitmapGraphic* target) {
-  if (source == nullptr || target == nullptr) return;
+  if (source == nullptr || target == nullptr || source == target) return;
   target->TGraphic::Assign(source);
   target->SetCropBox(source->CropBox.get());
   target->SetFrameMapping(source->FrameMapping.get());

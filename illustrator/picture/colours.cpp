@@ -220,7 +220,7 @@ void TColorPalette::Store(TStream& s) {
 }
 
 void TColorPalette::Assign(TColorPalette* source) {
-  if (source == nullptr) return;
+  if (source == nullptr || source == this) return;
   FreeAll();
   Dirty = true;
   SetLimit(source->Limit());

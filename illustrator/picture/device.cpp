@@ -176,13 +176,15 @@ void TDevice::SetTextPen(const TTextPen* text_pen) {
   if (Attached()) ApplyTextPen();
 }
 
+// The copy is made before the old palette goes: the colours may be the device's own.
 void TDevice::SetPalette(TCollection* colours) {
-  Palette.reset();
+  std::unique_ptr<TColorPalette> copy;
   if (colours != nullptr) {
-    Palette = std::make_unique<TColorPalette>(10, 10);
+    copy = std::make_unique<TColorPalette>(10, 10);
     for (int i = 0; i < colours->Count(); ++i)
-      if (auto* c = dynamic_cast<TColor*>(colours->At(i))) Palette->Insert(c->Clone());
+      if (auto* c = dynamic_cast<TColor*>(colours->At(i))) copy->Insert(c->Clone());
   }
+  Palette = std::move(copy);
   if (Attached()) ApplyPalette();
 }
 

@@ -328,7 +328,7 @@ void TPointCollection::Clear() {
 }
 
 void TPointCollection::Assign(TPointCollection* source) {
-  if (source == nullptr) return;
+  if (source == nullptr || source == this) return;
   Clear();
   SetLimit(source->Limit());
   for (int i = 0; i < source->Count(); ++i) Insert(source->PointAt(i)->Clone());

@@ -39,17 +39,21 @@ void TGraphic::FreeOwnTools() {
   TextPen = DefaultTextPen();
 }
 
+// Taking the tool it already has changes nothing; freeing it first would copy freed memory.
 void TGraphic::TakePen(const TPen* pen) {
+  if (pen == Pen) return;
   if (OwnsPen()) delete Pen;
   Pen = pen == nullptr || pen == DefaultPen() ? DefaultPen() : pen->Clone();
 }
 
 void TGraphic::TakeBrush(const TBrush* brush) {
+  if (brush == Brush) return;
   if (OwnsBrush()) delete Brush;
   Brush = brush == nullptr || brush == DefaultBrush() ? DefaultBrush() : brush->Clone();
 }
 
 void TGraphic::TakeTextPen(const TTextPen* text_pen) {
+  if (text_pen == TextPen) return;
   if (OwnsTextPen()) delete TextPen;
   TextPen = text_pen == nullptr || text_pen == DefaultTextPen() ? DefaultTextPen() : text_pen->Clone();
 }
@@ -59,7 +63,7 @@ bool TGraphic::OwnsBrush() const { return Brush != nullptr && Brush != DefaultBr
 bool TGraphic::OwnsTextPen() const { return TextPen != nullptr && TextPen != DefaultTextPen(); }
 
 void TGraphic::Assign(const TGraphic* other) {
-  if (other == nullptr) return;
+  if (other == nullptr || other == this) return;
   TBoxObject::Assign(other);
   SetPen(other->Pen);
   SetBrush(other->Brush);

@@ -34,7 +34,7 @@ void TPicture::StoreItems(TStream& s) {
 }
 
 void TPicture::Assign(const TPicture* source) {
-  if (source == nullptr) return;
+  if (source == nullptr || source == this) return;
   TGraphic::Assign(source);
   FreeAll();
   for (TGraphic* item : source->items_) AppendItem(item->Clone());
@@ -432,7 +432,7 @@ void TReferencePicture::FreeItem(TGraphic* item) {
 }
 
 void TReferencePicture::Assign(const TPicture* source) {
-  if (source == nullptr) return;
+  if (source == nullptr || source == this) return;
   TGraphic::Assign(source);
   FreeAll();
   for (int i = 0; i < source->ItemCount(); ++i) AppendItem(const_cast<TPicture*>(source)->At(i));
@@ -463,7 +463,7 @@ THandlePicture::THandlePicture(TStream& s) : TPicture(s) {
 }
 
 void THandlePicture::Assign(const THandlePicture* source) {
-  if (source == nullptr) return;
+  if (source == nullptr || source == this) return;
   TPicture::Assign(source);
   SetShape(source->Shape.get());
   ZoomHandles = source->ZoomHandles;

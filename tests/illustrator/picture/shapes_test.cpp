@@ -55,6 +55,34 @@ TEST_F(shapes, SetPenTakesACopyOrTheSharedDefault) {
   EXPECT_EQ(line.Brush, DefaultBrush());
 }
 
+// Handing an object what it already holds changes nothing: nothing is freed and then copied.
+TEST_F(shapes, TakingWhatItAlreadyHoldsChangesNothing) {
+  TRectangle r(0, 0, 10, 10, false);
+  r.Pen->Width = 4;
+  TRGBColor blue(0, 0, 255);
+  r.Brush->SetColor(&blue);
+  r.StoreId = 7;
+  r.SetPen(r.Pen);
+  r.SetBrush(r.Brush);
+  r.Assign(&r);
+  EXPECT_EQ(r.Pen->Width, 4);
+  EXPECT_EQ(r.Brush->Color->ColorRef, blue.ColorRef);
+  EXPECT_EQ(r.StoreId, 7);
+  TPicture p;
+  p.Insert(new TLine(0, 0, 5, 5, false));
+  p.Insert(r.Clone());
+  p.Assign(&p);
+  ASSERT_EQ(p.ItemCount(), 2);
+  EXPECT_EQ(p.At(1)->Pen->Width, 4);
+  TWinDevice d;
+  TColorPalette colours(4, 4);
+  colours.Insert(new TRGBColor(1, 2, 3));
+  d.SetPalette(&colours);
+  d.SetPalette(d.Palette.get());
+  ASSERT_NE(d.Palette, nullptr);
+  EXPECT_EQ(d.Palette->Count(), 1);
+}
+
 // Every kind reads back as the same bytes; default tools are stored as nil and load as the defaults.
 TEST_F(shapes, RecordsOfEveryKind) {
   TShape shape(1, 2, 3, 4, true);
