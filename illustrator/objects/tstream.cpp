@@ -20,8 +20,29 @@ struct State {
   std::vector<TypeEntry> types;  // in registration order
   AppErrorHandler app_error = nullptr;
   bool low_memory = false;
+  TStream* reading = nullptr;
 };
 State g;
+
+// For the time of one loader: the stream is the one being read, one record deeper. A halt that
+// passes through leaves the state as it was.
+class Reading {
+ public:
+  Reading(TStream* s, int& nesting) : previous_(g.reading), nesting_(nesting) {
+    g.reading = s;
+    ++nesting_;
+  }
+  ~Reading() {
+    g.reading = previous_;
+    --nesting_;
+  }
+  Reading(const Reading&) = delete;
+  Reading& operator=(const Reading&) = delete;
+
+ private:
+  TStream* previous_;
+  int& nesting_;
+};
 
 const TypeEntry* FindById(std::uint16_t id) {
   for (const TypeEntry& e : g.types)
@@ -124,7 +145,15 @@ TObject* TStream::Get() {
     Error(stGetError, id);
     return nullptr;
   }
-  TObject* object = e->loader(*this);
+  if (nesting_ >= MaxRecordNesting) {
+    Error(stReadError, id);
+    return nullptr;
+  }
+  TObject* object = nullptr;
+  {
+    Reading reading(this, nesting_);
+    object = e->loader(*this);
+  }
   if (Status != stOk) {  // a half-read object is no object
     delete object;
     return nullptr;
@@ -177,6 +206,8 @@ void SetAppErrorHandler(AppErrorHandler handler) { g.app_error = handler; }
 void AppError(int code) {
   if (g.app_error != nullptr) g.app_error(code);
 }
+
+TStream* StreamBeingRead() { return g.reading; }
 
 bool LowMemory() { return g.low_memory; }
 

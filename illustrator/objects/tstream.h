@@ -25,6 +25,8 @@ inline constexpr int stPutError = -6;  // Put of an object whose type is not reg
 
 // Every record starts with its 16-bit type id and its 32-bit length; the length counts both.
 inline constexpr std::uint32_t RecordHeaderSize = 6;
+// Records nest at most this deep; a deeper one is refused before its loader can exhaust the stack.
+inline constexpr int MaxRecordNesting = 1000;
 
 class TStream : public TObject {
  public:
@@ -76,7 +78,14 @@ class TStream : public TObject {
   }
   // True while count more bytes could still be read (always on a stream that reports no size).
   bool CanRead(std::uint64_t count);
+
+ private:
+  int nesting_ = 0;  // records whose Get is under way
 };
+
+// The stream whose Get is reading a record (the innermost one), or nil outside every Get: a value
+// checked while a record is read is reported to it, and never ends the program.
+TStream* StreamBeingRead();
 
 // A stream on a block of memory that belongs to the caller; without a block it only counts.
 class TMemoryStream : public TStream {

@@ -85,10 +85,18 @@ void GraphicError(bool condition, std::string_view message) {
   HaltProgram(ExitNormal);
 }
 
+// A record whose figures leave the world is unreadable: the stream being read takes the error and
+// its reader discards the record; only a computation outside reading ends the program.
 std::int16_t Coord(std::int64_t value) {
-  GraphicError(value < std::numeric_limits<std::int16_t>::min() || value > std::numeric_limits<std::int16_t>::max(),
-               "coordinate outside the 16-bit world");
-  return static_cast<std::int16_t>(value);
+  constexpr std::int64_t lo = std::numeric_limits<std::int16_t>::min();
+  constexpr std::int64_t hi = std::numeric_limits<std::int16_t>::max();
+  if (value >= lo && value <= hi) return static_cast<std::int16_t>(value);
+  if (TStream* s = StreamBeingRead()) {
+    s->Error(stReadError, 0);
+    return static_cast<std::int16_t>(value < lo ? lo : hi);
+  }
+  GraphicError(true, "coordinate outside the 16-bit world");
+  return 0;
 }
 
 }  // namespace qur

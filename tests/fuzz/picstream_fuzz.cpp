@@ -1,8 +1,11 @@
 // tests/fuzz/picstream_fuzz.cpp
 // Reads arbitrary bytes as picture-stream records and as a clipboard block. Every input must either
-// read, leave the stream in error (what Get built is freed) or end through the library's error halt.
+// read or leave the stream in error (what Get built is freed); reading never ends the program, so a
+// halt is a finding.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       delete graphic;
     }
   } catch (const ProgramHalt&) {
+    ConsoleCaptureTo(nullptr);
+    std::fprintf(stderr, "reading ended the program: %s\n", console.c_str());
+    std::abort();
   }
   ConsoleCaptureTo(nullptr);
   return 0;

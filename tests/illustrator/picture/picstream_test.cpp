@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "illustrator/picture/geometry.h"
+#include "illustrator/picture/mapping.h"
+#include "illustrator/picture/pictures.h"
 #include "illustrator/picture/tools.h"
 #include "tests/illustrator/picture/picture_fixture.h"
 #include "tests/support/halt_capture.h"
@@ -163,6 +165,52 @@ TEST_F(picstream, KepBlockRoundTripAndBadHeader) {
   block.pop_back();  // the graphic's record no longer fits: neither object survives
   EXPECT_FALSE(ReadKepBlock(block, m, gr));
   EXPECT_EQ(m, nullptr);
+}
+
+// A record whose figures leave the 16-bit world puts the stream into error; the program goes on.
+TEST_F(picstream, AValueOutsideTheWorldWhileReadingIsAStreamError) {
+  TMapping m;
+  std::vector<std::uint8_t> bytes = RecordOf(&m);
+  const std::size_t zoom_x = 6 + 1 + 2 + 26 + 26 + 1 + 6;
+  bytes[zoom_x] = 10000 & 0xFF;
+  bytes[zoom_x + 1] = 10000 >> 8;
+  int status = stOk;
+  EXPECT_EQ(ReadBack<TMapping>(bytes, &status), nullptr);
+  EXPECT_EQ(status, stReadError);
+  TGPoint graphic(1, 2);
+  std::vector<std::uint8_t> block = MakeKepBlock(&m, &graphic);
+  std::copy(bytes.begin(), bytes.end(), block.begin() + StreamHeaderSize);
+  TObject* read_mapping = nullptr;
+  TObject* read_graphic = nullptr;
+  EXPECT_FALSE(ReadKepBlock(block, read_mapping, read_graphic));
+  EXPECT_EQ(read_mapping, nullptr);
+  EXPECT_EQ(StreamBeingRead(), nullptr);
+}
+
+// Pictures nested one in the other: as deep as the limit allows they read (the corners of the
+// innermost one are records one level deeper), one more is refused before the reader can run out of
+// stack, and so is a block of 80 000.
+TEST_F(picstream, NestingBeyondTheLimitIsAStreamError) {
+  TPicture outer;
+  outer.Insert(new TPicture());
+  const std::vector<std::uint8_t> inner = RecordOf(outer.At(0));
+  const std::vector<std::uint8_t> whole = RecordOf(&outer);
+  const std::vector<std::uint8_t> level(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(inner.size()));
+  auto nested = [&](int depth) {
+    std::vector<std::uint8_t> b;
+    for (int i = 1; i < depth; ++i) b.insert(b.end(), level.begin(), level.end());
+    b.insert(b.end(), inner.begin(), inner.end());
+    return b;
+  };
+  int status = stOk;
+  std::unique_ptr<TPicture> deepest = ReadBack<TPicture>(nested(MaxRecordNesting - 1), &status);
+  EXPECT_NE(deepest, nullptr);
+  EXPECT_EQ(status, stOk);
+  for (int depth : {MaxRecordNesting, 80000}) {
+    SCOPED_TRACE(depth);
+    EXPECT_EQ(ReadBack<TPicture>(nested(depth), &status), nullptr);
+    EXPECT_EQ(status, stReadError);
+  }
 }
 
 TEST_F(picstream, ValidObjectFreesWhenMemoryIsLow) {
