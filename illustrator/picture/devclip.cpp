@@ -50,13 +50,21 @@ Bytes RenderedBitmap(TWinDevice* device, TGraphic* graphic) {
   return BmpBytes(bitmap);
 }
 
-// The picture takes over the read picture's attributes and items; the read picture lets them go.
-void TakeContents(TPicture* picture, TPicture* read) {
-  picture->TGraphic::Assign(read);
+// The picture's items are replaced by the read ones. A kind the picture refuses is freed; a reference
+// picture owns no items, so the read picture stays with it as their owner.
+void TakeItems(TPicture* picture, std::unique_ptr<TPicture> read) {
   picture->FreeAll();
-  for (int i = 0; i < read->ItemCount(); ++i) picture->AppendItem(read->At(i));
+  std::vector<TGraphic*> refused;
+  for (int i = 0; i < read->ItemCount(); ++i) {
+    TGraphic* item = read->At(i);
+    const int before = picture->ItemCount();
+    picture->AppendItem(item);
+    if (picture->ItemCount() == before) refused.push_back(item);
+  }
   picture->RecomputeBounds();
+  if (auto* refs = dynamic_cast<TReferencePicture*>(picture)) return refs->Adopt(std::move(read));
   read->DeleteAll();
+  for (TGraphic* item : refused) delete item;
 }
 
 bool PasteKep(Clipboard& clipboard, TMapping* mapping, TPicture* picture) {
@@ -70,15 +78,23 @@ bool PasteKep(Clipboard& clipboard, TMapping* mapping, TPicture* picture) {
   auto* graphic = dynamic_cast<TGraphic*>(read_graphic);
   // Nothing usable was read: the picture and the mapping stay as they are.
   if (graphic == nullptr) return true;
+  graphic_owner.release();
   if (auto* m = dynamic_cast<TMapping*>(read_mapping)) CopyMapping(m, mapping);
-  if (auto* read_picture = dynamic_cast<TPicture*>(graphic)) {
-    TakeContents(picture, read_picture);
+  std::unique_ptr<TPicture> read(dynamic_cast<TPicture*>(graphic));
+  if (read != nullptr) {
+    picture->TGraphic::Assign(read.get());
+    // A read reference picture's items go with it: the picture takes copies.
+    if (dynamic_cast<TReferencePicture*>(read.get()) != nullptr) {
+      auto copies = std::make_unique<TPicture>();
+      copies->TPicture::Assign(read.get());
+      read = std::move(copies);
+    }
   } else {
     // A single graphic replaces the contents as the one item.
-    picture->FreeAll();
-    picture->Insert(graphic);
-    graphic_owner.release();
+    read = std::make_unique<TPicture>();
+    read->AppendItem(graphic);
   }
+  TakeItems(picture, std::move(read));
   return true;
 }
 

@@ -416,27 +416,24 @@ HGDIOBJ TPicture::PictureRegion() {
 
 // TReferencePicture
 TReferencePicture::TReferencePicture(TStream& s) : TPicture(s) {
-  for (int i = 0; i < ItemCount(); ++i) loaded_.push_back(At(i));
+  auto owner = std::make_unique<TPicture>();
+  for (int i = 0; i < ItemCount(); ++i) owner->AppendItem(At(i));
+  Adopt(std::move(owner));
 }
 
-TReferencePicture::~TReferencePicture() {
-  for (int i = 0; i < ItemCount(); ++i) FreeItem(At(i));
-  DeleteAll();
-}
+TReferencePicture::~TReferencePicture() { DeleteAll(); }
 
-void TReferencePicture::FreeItem(TGraphic* item) {
-  auto it = std::find(loaded_.begin(), loaded_.end(), item);
-  if (it == loaded_.end()) return;
-  loaded_.erase(it);
-  delete item;
-}
+void TReferencePicture::Adopt(std::unique_ptr<TPicture> owner) { owner_ = std::move(owner); }
 
+// A reference picture as the source shares its owner, so the items outlive whichever goes first.
 void TReferencePicture::Assign(const TPicture* source) {
   if (source == nullptr || source == this) return;
   TGraphic::Assign(source);
   FreeAll();
   for (int i = 0; i < source->ItemCount(); ++i) AppendItem(const_cast<TPicture*>(source)->At(i));
   RecomputeBounds();
+  auto* refs = dynamic_cast<const TReferencePicture*>(source);
+  owner_ = refs != nullptr ? refs->owner_ : nullptr;
 }
 
 TReferencePicture* TReferencePicture::Clone() const {

@@ -102,6 +102,8 @@ class TPicture : public TShape {
   std::vector<TGraphic*> items_;  // the drawing order
 };
 
+// The items belong to someone else. Those that nobody else holds (read from a stream, pasted) belong
+// to a picture kept beside the list, shared with the clones, and freed with the last of them.
 class TReferencePicture : public TPicture {
  public:
   TReferencePicture() = default;
@@ -109,12 +111,12 @@ class TReferencePicture : public TPicture {
   ~TReferencePicture() override;
   void Assign(const TPicture* source);  // the source's items themselves, not copies
   TReferencePicture* Clone() const override;
-  // The items belong to someone else; only those read from a stream, which nobody else holds,
-  // are disposed of.
-  void FreeItem(TGraphic* item) override;
+  void FreeItem(TGraphic*) override {}
+  // The picture becomes the owner of the items listed from now on; the previous owner is let go.
+  void Adopt(std::unique_ptr<TPicture> owner);
 
  private:
-  std::vector<TGraphic*> loaded_;
+  std::shared_ptr<TPicture> owner_;
 };
 
 // The selection handles of graphics: a copy of its shape centred on each handle point. Unless the

@@ -77,6 +77,33 @@ TEST_F(DevClipTest, PastingTheLibraryBlockReplacesTheItemsAndCopiesTheMapping) {
   EXPECT_EQ(target->Right(), 20);  // the bounds follow the pasted items
 }
 
+// Whatever kind of picture the block is pasted into, every pasted item has exactly one owner: the
+// sanitizer build sees a leak, a double free or a dangling item.
+TEST_F(DevClipTest, PastedItemsHaveOneOwnerInEveryKindOfPicture) {
+  std::unique_ptr<TPicture> copied = Lines(2);
+  CopyToClipboard(&device, copied.get());
+  TMapping mapping;
+  TTextPicture text;
+  text.Insert(new TTextGraphic(0, 0, "kept?", false));
+  PasteFromClipboard(&device, &mapping, &text);
+  EXPECT_EQ(text.ItemCount(), 0);  // lines are no text: refused, and freed
+  auto refs = std::make_unique<TReferencePicture>();
+  PasteFromClipboard(&device, &mapping, refs.get());
+  ASSERT_EQ(refs->ItemCount(), 2);
+  std::unique_ptr<TReferencePicture> clone(refs->Clone());
+  refs.reset();
+  EXPECT_EQ(clone->At(1)->Left(), 20);
+
+  TReferencePicture listed;  // a reference picture copied: its items come back as its own
+  listed.Insert(copied->At(0));
+  CopyToClipboard(&device, &listed);
+  std::unique_ptr<TPicture> target = Lines(3);
+  PasteFromClipboard(&device, &mapping, target.get());
+  ASSERT_EQ(target->ItemCount(), 1);
+  EXPECT_EQ(target->At(0)->Left(), 10);
+  EXPECT_NE(target->At(0), copied->At(0));
+}
+
 TEST_F(DevClipTest, TextAddsATextPictureAndTheLibraryBlockComesFirst) {
   Put(CF_TEXT, Bytes{'o', 'n', 'e', '\r', '\n', 't', 'w', 'o', 0});
   std::unique_ptr<TPicture> target = Lines(3);

@@ -245,9 +245,9 @@ TEST_F(pictures, KindsThatReferOrStandForTheirArea) {
   }
   EXPECT_EQ(a->Right(), 10);
   {
-    // Read from a stream, its items are its own: nobody else holds them, so it disposes of those it
-    // still lists (the leak checker of the sanitizer build sees any it drops), and one taken out
-    // lives on with its new owner.
+    // Read from a stream, its items belong to it and its clones together: they outlive the one
+    // read, and go with the last of them, listed or not (the sanitizer build sees a double free,
+    // a dangling item or a leak).
     TReferencePicture refs;
     refs.Insert(a);
     refs.Insert(new TEllipse(0, 0, 4, 4, true));
@@ -255,10 +255,17 @@ TEST_F(pictures, KindsThatReferOrStandForTheirArea) {
     delete refs.At(1);
     ASSERT_NE(back, nullptr);
     ASSERT_EQ(back->ItemCount(), 2);
-    std::unique_ptr<TGraphic> taken(back->At(0));
-    back->AtDelete(0);
+    std::unique_ptr<TReferencePicture> clone(back->Clone());
+    back->AtFree(1);  // drops the reference only
     back.reset();
-    EXPECT_EQ(taken->Right(), 10);
+    ASSERT_EQ(clone->ItemCount(), 2);
+    EXPECT_EQ(clone->At(0)->Right(), 10);
+    EXPECT_EQ(clone->At(1)->Right(), 4);
+    clone->AtDelete(0);
+    TReferencePicture other;
+    other.Assign(clone.get());
+    clone.reset();
+    EXPECT_EQ(other.At(0)->Right(), 4);
   }
   TRegionPicture region;
   region.Insert(a);
