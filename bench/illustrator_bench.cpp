@@ -1,6 +1,8 @@
 // bench/illustrator_bench.cpp
 // The grid layout and the arc-port layout of the illustrator on tables of 36 to 99 nodes, each node
-// with arcs to a few others, as find_layout runs them (the drawing left out).
+// with arcs to a few others, as find_layout runs them (the drawing left out); and the drawing of
+// figures larger than the 600 x 400 window they land in: a wide line, and shapes over the whole
+// 16-bit world.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +13,10 @@
 #include "illustrator/glayout.h"
 #include "illustrator/gtypes.h"
 #include "illustrator/illustrator.h"
+#include "illustrator/raster/canvas.h"
+#include "illustrator/raster/dc.h"
+#include "illustrator/raster/gdiobj.h"
+#include "illustrator/raster/raster.h"
 
 namespace qur {
 namespace {
@@ -54,6 +60,41 @@ void BM_Layout(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Layout)->Arg(36)->Arg(60)->Arg(99)->Unit(benchmark::kMillisecond);
+
+enum Figure { WideLine, WorldRectangle, WorldEllipse };
+
+// Argument: the figure. A 100-pixel pen; the line runs 600 pixels across the window.
+void BM_Draw(benchmark::State& state) {
+  raster_Init();
+  Canvas canvas(600, 400, false);
+  DeviceContext* dc = CreateCanvasDC(&canvas);
+  HGDIOBJ pen = CreatePen(PS_SOLID, 100, RGB(0, 0, 255));
+  HGDIOBJ brush = CreateSolidBrush(RGB(255, 0, 0));
+  HGDIOBJ old_pen = dc->SelectObject(pen);
+  HGDIOBJ old_brush = dc->SelectObject(brush);
+  for (auto _ : state) {
+    switch (state.range(0)) {
+      case WideLine:
+        dc->MoveTo(0, 200);
+        dc->LineTo(600, 200);
+        break;
+      case WorldRectangle:
+        dc->Rectangle(-32768, -32768, 32767, 32767);
+        break;
+      case WorldEllipse:
+        dc->Ellipse(-32768, -32768, 32767, 32767);
+        break;
+    }
+    benchmark::DoNotOptimize(canvas.Get(300, 200));
+  }
+  dc->SelectObject(old_pen);
+  dc->SelectObject(old_brush);
+  DeleteDC(dc);
+  DeleteObject(pen);
+  DeleteObject(brush);
+}
+
+BENCHMARK(BM_Draw)->Arg(WideLine)->Arg(WorldRectangle)->Arg(WorldEllipse)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace qur

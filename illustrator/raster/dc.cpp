@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <set>
+#include <limits>
 #include <utility>
 
 #include "illustrator/raster/font.h"
@@ -166,7 +166,7 @@ class RasterDC : public DeviceContext {
   }
   COLORREF GetPixel(int x, int y) override { return canvas_ != nullptr ? canvas_->Get(DevX(x), DevY(y)) : 0; }
   bool PatBlt(int x, int y, int w, int h, Rop3 rop) override {
-    WinRect r = DevRect(x, y, x + w, y + h);
+    WinRect r = Visible(DevRect(x, y, x + w, y + h));
     for (int yy = r.top; yy < r.bottom; ++yy)
       for (int xx = r.left; xx < r.right; ++xx) {
         if (!Writable(xx, yy)) continue;
@@ -186,8 +186,19 @@ class RasterDC : public DeviceContext {
     int ddx = dx1 - dx0, ddy = dy1 - dy0;
     if (ddx == 0 || ddy == 0) return true;
     COLORREF src_bk = source != nullptr ? static_cast<RasterDC*>(source)->bk_color_ : kWhite;
-    for (int j = 0; j < std::abs(ddy); ++j)
-      for (int i = 0; i < std::abs(ddx); ++i) {
+    // Only the steps that land on the target: target pixel dx0 + i, or dx0 - 1 - i when mirrored.
+    const WinRect t = Target();
+    auto steps = [](int from, int d, int lo, int hi, int& first, int& last) {
+      first = d > 0 ? lo - from : from - hi;
+      last = d > 0 ? hi - from : from - lo;
+      first = std::max(first, 0);
+      last = std::min(last, std::abs(d));
+    };
+    int i0, i1, j0, j1;
+    steps(dx0, ddx, t.left, t.right, i0, i1);
+    steps(dy0, ddy, t.top, t.bottom, j0, j1);
+    for (int j = j0; j < j1; ++j)
+      for (int i = i0; i < i1; ++i) {
         int tx = ddx > 0 ? dx0 + i : dx0 - 1 - i;
         int ty = ddy > 0 ? dy0 + j : dy0 - 1 - j;
         if (!Writable(tx, ty)) continue;
@@ -210,7 +221,7 @@ class RasterDC : public DeviceContext {
     return true;
   }
   void InvertRect(const WinRect& rect) override {
-    WinRect r = DevRect(rect.left, rect.top, rect.right, rect.bottom);
+    WinRect r = Visible(DevRect(rect.left, rect.top, rect.right, rect.bottom));
     for (int y = r.top; y < r.bottom; ++y)
       for (int x = r.left; x < r.right; ++x) Plot(x, y, 0, R2_NOT);
   }
@@ -310,7 +321,8 @@ class RasterDC : public DeviceContext {
   bool InvertRgn(HGDIOBJ region) override {
     GdiObject* r = FindObject(region, OBJ_REGION);
     if (r == nullptr) return false;
-    ForDeviceRects(r->region, [&](const WinRect& d) {
+    ForDeviceRects(r->region, [&](const WinRect& rect) {
+      const WinRect d = Visible(rect);
       for (int y = d.top; y < d.bottom; ++y)
         for (int x = d.left; x < d.right; ++x) Plot(x, y, 0, R2_NOT);
     });
@@ -383,6 +395,33 @@ class RasterDC : public DeviceContext {
   bool Writable(int x, int y) const {
     return canvas_ != nullptr && canvas_->Inside(x, y) && (!has_clip_ || clip_.Contains(x, y));
   }
+  // The device pixels drawing can reach: the canvas within the clip region's box (right and bottom
+  // exclusive); empty without a canvas. Every figure is cut to it before its pixels are visited, so
+  // the cost follows the pixels drawn, not the figure's size.
+  WinRect Target() const {
+    if (canvas_ == nullptr) return {0, 0, 0, 0};
+    WinRect t = {0, 0, static_cast<std::int16_t>(canvas_->Width()), static_cast<std::int16_t>(canvas_->Height())};
+    if (!has_clip_) return t;
+    const WinRect c = clip_.Box();
+    return {std::max(t.left, c.left), std::max(t.top, c.top), std::min(t.right, c.right), std::min(t.bottom, c.bottom)};
+  }
+  WinRect Visible(const WinRect& r) const {
+    const WinRect t = Target();
+    return {std::max(r.left, t.left), std::max(r.top, t.top), std::min(r.right, t.right), std::min(r.bottom, t.bottom)};
+  }
+  // Calls f(y, left, right) for the row pieces of the region's spans on the target.
+  template <class F>
+  void ForVisibleSpans(const Region& area, F f) const {
+    const WinRect t = Target();
+    for (const Band& b : area.Bands()) {
+      const int top = std::max<int>(b.top, t.top), bottom = std::min<int>(b.bottom, t.bottom);
+      for (int y = top; y < bottom; ++y)
+        for (const Span& s : b.spans) {
+          const int l = std::max<int>(s.left, t.left), r = std::min<int>(s.right, t.right);
+          if (l < r) f(y, l, r);
+        }
+    }
+  }
   void Plot(int x, int y, COLORREF c, int rop) {
     if (Writable(x, y)) canvas_->Set(x, y, ApplyRop2(rop, c, canvas_->Get(x, y)));
   }
@@ -402,21 +441,21 @@ class RasterDC : public DeviceContext {
   bool Paint(const Region& outer, const Region& inner) {
     COLORREF pen = Resolve(Pen().color);
     Region ring = Region::Combine(outer, inner, RGN_DIFF);
-    for (const Band& b : ring.Bands())
-      for (int y = b.top; y < b.bottom; ++y)
-        for (const Span& s : b.spans)
-          for (int x = s.left; x < s.right; ++x) Plot(x, y, pen, rop2_);
+    ForVisibleSpans(ring, [&](int y, int l, int r) {
+      for (int x = l; x < r; ++x) Plot(x, y, pen, rop2_);
+    });
     FillDevice(inner.Empty() && PenPixels() == 0 ? outer : inner, Brush());
     return true;
   }
   void FillDevice(const Region& area, const LogBrush& brush) {
-    for (const Band& b : area.Bands())
-      for (int y = b.top; y < b.bottom; ++y)
-        for (const Span& s : b.spans)
-          for (int x = s.left; x < s.right; ++x) {
-            COLORREF c = 0;
-            if (BrushColour(brush, x, y, c)) Plot(x, y, c, rop2_);
-          }
+    if (brush.style == BS_NULL) return;
+    ForVisibleSpans(area, [&](int y, int l, int r) {
+      for (int x = l; x < r; ++x) {
+        COLORREF c = 0;
+        BrushColour(brush, x, y, c);
+        Plot(x, y, c, rop2_);
+      }
+    });
   }
   template <class F>
   void ForDeviceRects(const Region& logical, F f) {
@@ -443,16 +482,7 @@ class RasterDC : public DeviceContext {
     }
     if (w > 1) {  // a disc along the path, each pixel drawn once
       path.emplace_back(x1, y1);
-      std::set<std::pair<int, int>> ink;
-      int r0 = -(w / 2), r1 = r0 + w;
-      for (auto [px, py] : path) {
-        for (int yy = r0; yy < r1; ++yy) {
-          int l = 0, r = 0;
-          EllipseRow(r0, r0, r1, r1, yy, l, r);
-          for (int xx = l; xx < r; ++xx) ink.emplace(py + yy, px + xx);
-        }
-      }
-      for (auto [py, px] : ink) Plot(px, py, c, rop2_);
+      WideLine(path, w, c);
       return;
     }
     const std::vector<int>& dashes = DashPattern(pen.style);
@@ -474,6 +504,38 @@ class RasterDC : public DeviceContext {
         Plot(path[i].first, path[i].second, c, rop2_);
       else if (bk_mode_ == OPAQUE)
         Plot(path[i].first, path[i].second, Resolve(bk_color_), rop2_);
+    }
+  }
+  // The union of the discs along the path, as spans per row of the target: each disc row is one
+  // span, the spans of a row are merged, and a disc off the target is passed over.
+  void WideLine(const std::vector<std::pair<int, int>>& path, int w, COLORREF c) {
+    const WinRect t = Target();
+    if (t.left >= t.right || t.top >= t.bottom) return;
+    const int r0 = -(w / 2), r1 = r0 + w;
+    std::vector<Span> disc(static_cast<std::size_t>(w));
+    for (int yy = r0; yy < r1; ++yy) {
+      Span& s = disc[static_cast<std::size_t>(yy - r0)];
+      EllipseRow(r0, r0, r1, r1, yy, s.left, s.right);
+    }
+    std::vector<std::vector<Span>> rows(static_cast<std::size_t>(t.bottom - t.top));
+    for (auto [px, py] : path) {
+      if (px + r1 <= t.left || px + r0 >= t.right || py + r1 <= t.top || py + r0 >= t.bottom) continue;
+      const int first = std::max(r0, t.top - py), last = std::min(r1, t.bottom - py);
+      for (int yy = first; yy < last; ++yy) {
+        const Span& s = disc[static_cast<std::size_t>(yy - r0)];
+        const int l = std::max<int>(px + s.left, t.left), r = std::min<int>(px + s.right, t.right);
+        if (l < r) rows[static_cast<std::size_t>(py + yy - t.top)].push_back({l, r});
+      }
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      std::vector<Span>& spans = rows[i];
+      std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.left < b.left; });
+      const int y = t.top + static_cast<int>(i);
+      int x = std::numeric_limits<int>::min();  // the first column not drawn yet
+      for (const Span& s : spans) {
+        for (int xx = std::max(s.left, x); xx < s.right; ++xx) Plot(xx, y, c, rop2_);
+        x = std::max(x, s.right);
+      }
     }
   }
   void Glyph(unsigned char ch, int x, int y, int h, int cell, const LogFont& f) {

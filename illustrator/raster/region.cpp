@@ -13,10 +13,11 @@ bool InSpans(const std::vector<Span>& spans, int x) {
   return false;
 }
 
+// The bands run downwards without overlap, so the row is found by halving: a region of a shape as
+// high as the world has a band per row.
 const std::vector<Span>* SpansAt(const std::vector<Band>& bands, int y) {
-  for (const Band& b : bands)
-    if (y >= b.top && y < b.bottom) return &b.spans;
-  return nullptr;
+  auto it = std::upper_bound(bands.begin(), bands.end(), y, [](int v, const Band& b) { return v < b.bottom; });
+  return it != bands.end() && it->top <= y ? &it->spans : nullptr;
 }
 
 bool Apply(RegionOp op, bool a, bool b) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 #include "illustrator/raster/raster.h"
 
@@ -206,6 +207,51 @@ TEST_F(dc, ClipRegionExcludeAndClipBox) {
   d->SelectClipRgn(0);
   EXPECT_EQ(d->GetClipBox(box), SIMPLEREGION);
   EXPECT_EQ(box.right, 15);
+}
+
+// A figure reaching past the canvas draws on it exactly the pixels it draws on a larger canvas, each
+// once (the pen mixes by exclusive or, so a pixel drawn twice would come back white).
+TEST_F(dc, FiguresCutToTheCanvasDrawTheSamePixelsOnce) {
+  struct Case {
+    const char* what;
+    int pen_width;
+    void (*draw)(DeviceContext*);
+  };
+  const Case cases[] = {
+      {"wide line", 15, [](DeviceContext* d) { d->MoveTo(-20, 10), d->LineTo(190, 150); }},
+      {"wide steep line", 9, [](DeviceContext* d) { d->MoveTo(75, -30), d->LineTo(95, 230); }},
+      {"ellipse with a wide pen", 7, [](DeviceContext* d) { d->Ellipse(10, 20, 180, 170); }},
+      {"round rectangle", 3, [](DeviceContext* d) { d->RoundRect(40, 60, 160, 199, 30, 30); }},
+      {"rectangle", 5, [](DeviceContext* d) { d->Rectangle(60, 70, 250, 110); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas whole(200, 200, false), part(60, 40, false);
+    for (auto [canvas, x, y] : {std::tuple{&whole, 0, 0}, std::tuple{&part, -70, -80}}) {
+      DeviceContext* d = Open(CreateCanvasDC(canvas));
+      d->SetViewportOrg(x, y);
+      d->SetROP2(R2_XORPEN);
+      Use(d, CreatePen(PS_SOLID, c.pen_width, RGB(0, 0, 255)));
+      Use(d, CreateSolidBrush(RGB(255, 0, 0)));
+      c.draw(d);
+    }
+    int differ = 0, inked = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 60; ++x) {
+        differ += part.Get(x, y) != whole.Get(x + 70, y + 80);
+        inked += part.Get(x, y) != kWhite;
+      }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(inked, 0);
+  }
+  // A rectangle over the whole 16-bit world fills the canvas, its outline off it.
+  Canvas canvas(60, 40, false);
+  DeviceContext* d = Open(CreateCanvasDC(&canvas));
+  Use(d, CreatePen(PS_SOLID, 100, RGB(0, 0, 255)));
+  Use(d, CreateSolidBrush(RGB(255, 0, 0)));
+  d->Rectangle(-32768, -32768, 32767, 32767);
+  d->Ellipse(-32768, -32768, 32767, 32767);
+  EXPECT_EQ(CountNot(canvas, RGB(255, 0, 0)), 0);
 }
 
 TEST_F(dc, TransformRoundsTenthsHalfAwayFromZero) {
