@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "illustrator/picture/picstream.h"
 #include "illustrator/raster/gdiobj.h"
 #include "illustrator/raster/resources.h"
 
@@ -46,6 +47,28 @@ TGraphicWindow::TGraphicWindow(TAppWindow* parent, std::string title)
       Picture(std::make_unique<TPicture>()),
       View(std::make_unique<TMapping>(ukPixel, 1)) {
   SetCursorIndex(1);
+}
+
+TGraphicWindow::TGraphicWindow(TStream& s) : TAppWindow(nullptr, "") {
+  SkipRecordLength(s);
+  LoadWindow(s);
+  Device.reset(s.GetAs<TWinDevice>());
+  Picture.reset(s.GetAs<TPicture>());
+  View.reset(s.GetAs<TMapping>());
+  SetCursorIndex(s.ReadU8());
+  Background.reset(s.GetAs<TBrush>());
+  Icon.reset(s.GetAs<TIconGraphic>());
+}
+
+void TGraphicWindow::Store(TStream& s) {
+  WriteRecordLength(s, this);
+  StoreWindow(s);
+  s.Put(Device.get());
+  s.Put(Picture.get());
+  s.Put(View.get());
+  s.WriteU8(CursorIndex);
+  s.Put(Background.get());
+  s.Put(Icon.get());
 }
 
 TGraphicWindow::~TGraphicWindow() {

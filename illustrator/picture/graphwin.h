@@ -18,7 +18,7 @@ namespace qur {
 
 inline constexpr const char* KepWindowClass = "KEPWindow";
 
-class TGraphicWindow : public TAppWindow, public TSurface {
+class TGraphicWindow : public TAppWindow, public TSurface, public TObject {
  public:
   std::unique_ptr<TWinDevice> Device;
   std::unique_ptr<TPicture> Picture;
@@ -28,7 +28,10 @@ class TGraphicWindow : public TAppWindow, public TSurface {
   std::unique_ptr<TBrush> Background;  // nil: the default erasing
   std::unique_ptr<TIconGraphic> Icon;  // nil: the application's icon
 
+  TGraphicWindow() : TGraphicWindow(nullptr, "") {}
   TGraphicWindow(TAppWindow* parent, std::string title);
+  // The stored window, device, picture, view, cursor index, background and icon; no parent.
+  explicit TGraphicWindow(TStream& s);
   ~TGraphicWindow() override;
 
   std::string GetClassName() const override { return KepWindowClass; }
@@ -61,6 +64,7 @@ class TGraphicWindow : public TAppWindow, public TSurface {
   virtual void StartCapture(const WinMessage& message);
   virtual void Paint(TDevice* device, TBoxObject* clip);
   virtual void PaintIcon(TDevice* device, TBoxObject* clip);
+  virtual void Store(TStream& s);
 
   void Dispatch(const WinMessage& message) override;
   void Paint(DeviceContext* dc, const WinRect& update) override;  // through the device

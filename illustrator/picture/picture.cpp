@@ -7,6 +7,7 @@
 #include "illustrator/picture/device.h"
 #include "illustrator/picture/geometry.h"
 #include "illustrator/picture/graphic.h"
+#include "illustrator/picture/graphwin.h"
 #include "illustrator/picture/kepinit.h"
 #include "illustrator/picture/mapping.h"
 #include "illustrator/picture/picstream.h"
@@ -27,6 +28,7 @@ void picture_Init() {
 }
 
 void RegisterKepTypes() {
+  RegisterType<TGraphicWindow>(idGraphicWindow);
   RegisterType<TPointCollection>(idPointCollection);
   RegisterType<TRGBColor>(idRGBColor);
   RegisterType<TPen>(idPen);

@@ -21,6 +21,16 @@ TAppWindow::~TAppWindow() { Destroy(); }
 
 std::string TAppWindow::GetClassName() const { return "AppWindow"; }
 
+void TAppWindow::StoreWindow(TStream& s) const {
+  s.WriteStr(Title);
+  for (std::int16_t v : {Attr.left, Attr.top, Attr.right, Attr.bottom}) s.WriteI16(v);
+}
+
+void TAppWindow::LoadWindow(TStream& s) {
+  Title = s.ReadStr();
+  for (std::int16_t* v : {&Attr.left, &Attr.top, &Attr.right, &Attr.bottom}) *v = s.ReadI16();
+}
+
 bool TAppWindow::Create() {
   if (IsWindow()) return true;
   WindowSpec spec;

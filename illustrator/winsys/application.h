@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "illustrator/objects/tstream.h"
 #include "illustrator/raster/dc.h"
 #include "illustrator/winsys/winback.h"
 
@@ -43,6 +44,12 @@ class TAppWindow {
 
   // The paint step outside the loop: what a paint message does, now.
   void UpdateWindow();
+
+  // The stored form of a window: what it takes to make it again, its title and its box on the
+  // screen (Attr), which is all a window of this system is made from besides its class. The window
+  // itself is not stored: a loaded window object is made again by Create.
+  void StoreWindow(TStream& s) const;
+  void LoadWindow(TStream& s);
 };
 
 class TApp {

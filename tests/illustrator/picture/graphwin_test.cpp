@@ -176,5 +176,49 @@ TEST_F(GraphWinTest, TheCloseMessageEndsTheWindow) {
   EXPECT_FALSE(CurrentWinBackend().IsWindow(id));
 }
 
+// The window is stored with everything it is made again from; its record reads back as the same bytes.
+TEST_F(GraphWinTest, StoredAndLoadedWithItsDevicePictureViewAndTools) {
+  TGraphicWindow w(nullptr, "Stored");
+  w.Attr = WinRect{10, 20, 310, 220};
+  TPicture p;
+  p.Insert(new TLine(1, 2, 30, 40, false));
+  w.SetPicture(&p);
+  w.View->SetZoom(200, 200);
+  w.SetCursorIndex(7);
+  TRGBColor blue(0, 0, 255);
+  TBrush brush(&blue);
+  w.SetBackground(&brush);
+  ResourceName name;
+  name.name = "icon";
+  TIconGraphic icon(3, 4, name);
+  w.SetIcon(&icon);
+  const std::vector<std::uint8_t> bytes = test::RecordOf(&w);
+  EXPECT_EQ(bytes[0] | bytes[1] << 8, idGraphicWindow);
+  std::unique_ptr<TGraphicWindow> back = test::ReadBack<TGraphicWindow>(bytes);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Title, "Stored");
+  EXPECT_EQ(back->Attr.left, 10);
+  EXPECT_EQ(back->Attr.bottom, 220);
+  EXPECT_EQ(back->HWindow, 0u);
+  ASSERT_NE(back->Picture, nullptr);
+  EXPECT_EQ(back->Picture->ItemCount(), 1);
+  EXPECT_EQ(back->View->Zoom->X, 200);
+  EXPECT_EQ(back->CursorIndex, 7);
+  ASSERT_NE(back->Background, nullptr);
+  EXPECT_EQ(back->Background->Color->ColorRef, blue.ColorRef);
+  ASSERT_NE(back->Icon, nullptr);
+  EXPECT_EQ(back->Icon->IconName.name, "icon");
+  EXPECT_FALSE(back->Captured);
+  EXPECT_EQ(test::RecordOf(back.get()), bytes);
+
+  // Every type of the library is registered: 10002 to 10038 less the seven unused ids.
+  int registered = 0;
+  for (std::uint16_t id = 10002; id <= 10038; ++id) {
+    std::unique_ptr<TObject> made(MakeRegistered(id));
+    registered += made != nullptr;
+  }
+  EXPECT_EQ(registered, 30);
+}
+
 }  // namespace
 }  // namespace qur
