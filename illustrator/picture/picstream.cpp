@@ -4,9 +4,9 @@
 #include <cstring>
 #include <limits>
 
-#include "foundation/console.h"
 #include "foundation/exitcode.h"
 #include "foundation/halt.h"
+#include "illustrator/winsys/msgbox.h"
 
 namespace qur {
 
@@ -79,9 +79,7 @@ TObject* ValidObject(TObject* object, bool report) {
 
 void GraphicError(bool condition, std::string_view message) {
   if (!condition) return;
-  std::string line = "Error in module GRAPHIC.INC: ";
-  line.append(message);
-  ConsoleLine(line);
+  MessageBox(message, "Error in module GRAPHIC.INC");
   HaltProgram(ExitNormal);
 }
 

@@ -69,7 +69,8 @@ TObject* ValidObject(TObject* object, bool report);
 inline std::int16_t MaxInt(std::int16_t a, std::int16_t b) { return a > b ? a : b; }
 inline std::int16_t MinInt(std::int16_t a, std::int16_t b) { return a < b ? a : b; }
 inline std::int32_t MinLong(std::int32_t a, std::int32_t b) { return a < b ? a : b; }
-// When the condition holds: the library's error box, then the end of the program with exit code 0.
+// When the condition holds: the library's error box (its line on standard output, and a modal box
+// when a display is open), then the end of the program with exit code 0.
 void GraphicError(bool condition, std::string_view message);
 // A coordinate computed wider than 16 bits; one beyond the world's range ends the program, or, while a
 // record is read, puts the stream into its error state.

@@ -239,6 +239,14 @@ TEST_F(picstream, GraphicErrorHaltsWithItsMessage) {
   test::Halted h = test::RunToHalt([] { GraphicError(true, "TGraphic.CheckStoreId: invalid Id"); });
   EXPECT_EQ(h.exit_code, 0);
   EXPECT_EQ(h.lines, (std::vector<std::string>{"Error in module GRAPHIC.INC: TGraphic.CheckStoreId: invalid Id"}));
+  EXPECT_TRUE(test::DisplayBackend::Boxes().empty());
+
+  // With a display open the same line is written and the box is shown.
+  test::DisplayBackend::Install();
+  h = test::RunToHalt([] { GraphicError(true, "invalid parameter in TGraphic.SetStoreId"); });
+  EXPECT_EQ(h.lines, (std::vector<std::string>{"Error in module GRAPHIC.INC: invalid parameter in TGraphic.SetStoreId"}));
+  EXPECT_EQ(test::DisplayBackend::Boxes(),
+            (std::vector<std::string>{"Error in module GRAPHIC.INC|invalid parameter in TGraphic.SetStoreId"}));
 }
 
 }  // namespace

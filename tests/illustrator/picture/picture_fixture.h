@@ -15,6 +15,7 @@
 #include "illustrator/picture/kepinit.h"
 #include "illustrator/picture/picstream.h"
 #include "illustrator/picture/picture.h"
+#include "illustrator/winsys/wintable.h"
 
 namespace qur::test {
 
@@ -68,6 +69,36 @@ class CanvasSurface : public TSurface {
   }
   Canvas canvas;
   DeviceContext* lent = nullptr;
+};
+
+// A back end that claims a display: windows live in memory, and each modal box is noted
+// ("caption|text") instead of waiting for a user.
+class DisplayBackend : public WindowTable {
+ public:
+  static void Install() {
+    Boxes().clear();
+    SetWinBackend(std::make_unique<DisplayBackend>());
+  }
+  static std::vector<std::string>& Boxes() {
+    static std::vector<std::string> boxes;
+    return boxes;
+  }
+  bool HasDisplay() const override { return true; }
+  WindowId CreateWindow(const WindowSpec& spec) override { return AddWindow(spec, spec.width, spec.height); }
+  WinRect WindowBox(WindowId) const override { return {}; }
+  void MoveWindow(WindowId, int, int, int, int, bool) override {}
+  void Minimise(WindowId, bool) override {}
+  void Present(WindowId, const WinRect&) override {}
+  void SetCapture(WindowId window) override { capture_ = window; }
+  void ReleaseCapture() override { capture_ = 0; }
+  void SetCursor(WindowId, PointerShape) override {}
+  WinPoint GetCursorPos() const override { return {}; }
+  void SetCursorPos(int, int) override {}
+  void ClipCursor(const WinRect*) override {}
+  bool GetMessage(WinMessage& message) override { return NextMessage(message); }
+  void ModalMessage(const std::string& caption, const std::string& text) override {
+    Boxes().push_back(caption + "|" + text);
+  }
 };
 
 inline void PutU16(std::vector<std::uint8_t>& b, std::uint16_t v) {
