@@ -138,6 +138,13 @@ void TBitmapFrame::UpdatePixelSize() {
   PixelHeight = pixels.Y;
 }
 
+void TBitmapFrame::ScrollFrameTo(const TGPoint* point) {
+  if (point == nullptr) return;
+  TBoxObject view;
+  RenderDevice->ScrollTo(point, this, &view);
+  FrameMapping->SetView(&view);
+}
+
 void TBitmapFrame::GetDeviceBox(TBoxObject* box) {
   if (box == nullptr) return;
   CopyTo(box);

@@ -48,6 +48,9 @@ class TBitmapFrame : public TGraphic, public TSurface {
   virtual void UpdatePixelSize();
   virtual void GetDeviceBox(TBoxObject* box);
   virtual void GetOrigin(TGPoint* point) { point->SetXY(0, 0); }
+  // The render device's view moves to the point (kept inside the world) and becomes the frame's
+  // view; a frame has no window whose contents would move along.
+  virtual void ScrollFrameTo(const TGPoint* point);
 
   // A frame has no pixels to lend.
   DeviceContext* GetContext() override { return nullptr; }

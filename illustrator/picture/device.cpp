@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "illustrator/picture/bitmapgraphic.h"
+#include "illustrator/picture/graphwin.h"
 #include "illustrator/picture/kepinit.h"
 #include "illustrator/picture/picstream.h"
 #include "illustrator/picture/pictures.h"
@@ -214,6 +215,10 @@ void TDevice::Store(TStream& s) {
 }
 
 // TWinDevice
+TWinDevice::TWinDevice() = default;
+
+TWinDevice::TWinDevice(TStream& s) : TDevice(s) {}
+
 TWinDevice::~TWinDevice() { Detach(); }
 
 TWinDevice* TWinDevice::Clone() const {
@@ -343,6 +348,33 @@ void TWinDevice::DetachBitmap() {
   SurfaceKind = skDetached;
 }
 
+bool TWinDevice::AttachDisplay() {
+  if (Attached()) Detach();
+  display_window_ = std::make_unique<TGraphicWindow>(nullptr, "Dummy");
+  Surface = display_window_.get();
+  SurfaceKind = skDisplay;
+  display_window_->SetDevice(this);
+  DC = CreateDisplayDC();
+  if (DC == nullptr) {
+    display_window_.reset();
+    Surface = nullptr;
+    SurfaceKind = skDetached;
+    return false;
+  }
+  ApplyAll();
+  return true;
+}
+
+void TWinDevice::DetachDisplay() {
+  if (SurfaceKind != skDisplay) return;
+  RestoreStockObjects();
+  DeleteDC(DC);
+  DC = nullptr;
+  display_window_.reset();
+  Surface = nullptr;
+  SurfaceKind = skDetached;
+}
+
 void TWinDevice::DetachSurface() {
   if (SurfaceKind != skSurface) return;
   RestoreStockObjects();
@@ -356,6 +388,7 @@ void TWinDevice::DetachSurface() {
 void TWinDevice::Detach() {
   if (SurfaceKind == skSurface) DetachSurface();
   if (SurfaceKind == skBitmap) DetachBitmap();
+  if (SurfaceKind == skDisplay) DetachDisplay();
 }
 
 void TWinDevice::DrawLine(TGraphic* g) {
@@ -428,6 +461,11 @@ void TWinDevice::DrawBitmapGraphic(TBitmapFrame* frame) {
   if (DC == nullptr || bitmap == nullptr) return;
   static const Rop3 rops[] = {SRCCOPY, SRCCOPY, SRCAND, SRCPAINT, SRCINVERT, DSTINVERT, DSan, NOTSRCERASE, DSxn};
   DeviceContext* mem = CreateCompatibleDC(DC);
+  if (mem == nullptr) return;
+  if (PaletteHandle != 0) {
+    mem->SelectPalette(PaletteHandle, false);
+    mem->RealizePalette();
+  }
   const TPen* pen = bitmap->Pen != nullptr ? bitmap->Pen : DefaultPen();
   const TBrush* brush = bitmap->Brush != nullptr ? bitmap->Brush : DefaultBrush();
   DC->SetTextColor(pen->Color->ColorRef);

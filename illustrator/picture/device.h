@@ -21,6 +21,7 @@ class TTextGraphic;
 class TBitmapFrame;
 class TBitmapGraphic;
 class TIconGraphic;
+class TGraphicWindow;
 
 // Anything a device can draw on: it lends a context and takes it back.
 class TSurface {
@@ -119,8 +120,8 @@ class TWinDevice : public TDevice {
   std::uint8_t SurfaceKind = skDetached;
   std::uint8_t StockPen = 1, StockBrush = 1, StockFont = 1, StockPalette = 1;
 
-  TWinDevice() = default;
-  explicit TWinDevice(TStream& s) : TDevice(s) {}
+  TWinDevice();
+  explicit TWinDevice(TStream& s);
   ~TWinDevice() override;
 
   TWinDevice* Clone() const override;
@@ -133,8 +134,12 @@ class TWinDevice : public TDevice {
 
   virtual bool AttachBitmap(TBitmapGraphic* bitmap);
   virtual bool AttachSurface(TSurface* surface);
+  // The display as an off-screen canvas of its size, with a hidden picture window of the device's
+  // own as the surface.
+  virtual bool AttachDisplay();
   virtual void DetachBitmap();
   virtual void DetachSurface();
+  virtual void DetachDisplay();
   virtual void ApplyAll();
   virtual void RestoreStockObjects();
 
@@ -170,6 +175,7 @@ class TWinDevice : public TDevice {
   // The union of the regions of the picture's items, each with its corners in device pixels.
   HGDIOBJ DeviceRegion(TPicture* parts);
   TBitmapGraphic* bitmap_ = nullptr;  // the surface while attached to a bitmap graphic
+  std::unique_ptr<TGraphicWindow> display_window_;  // the surface while attached to the display
   // Selects the object; deletes the one it replaces unless that was a stock object.
   void Select(HGDIOBJ object, std::uint8_t& stock_flag, bool now_stock);
 };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "illustrator/picture/graphwin.h"
 #include "illustrator/picture/kepinit.h"
 #include "illustrator/picture/pictures.h"
 #include "illustrator/raster/canvas.h"
@@ -54,6 +55,41 @@ TEST_F(device, LifecycleLeavesNoDrawingObjectBehind) {
   EXPECT_EQ(Live(OBJ_PAL), 0);
   EXPECT_EQ(LiveDCs(), dcs);
   EXPECT_EQ(DefaultPen()->Color->ColorRef, RGB(0, 0, 0));
+}
+
+// Attached to the display, the device draws on an off-screen canvas of the display's size; its surface
+// is a hidden picture window of its own that goes with the detachment.
+TEST_F(device, AttachedToTheDisplayItDrawsOffScreen) {
+  const int dcs = LiveDCs(), pens = Live(OBJ_PEN);
+  TWinDevice d;
+  ASSERT_TRUE(d.AttachDisplay());
+  EXPECT_EQ(d.SurfaceKind, skDisplay);
+  auto* hidden = dynamic_cast<TGraphicWindow*>(d.Surface);
+  ASSERT_NE(hidden, nullptr);
+  EXPECT_EQ(hidden->Title, "Dummy");
+  EXPECT_FALSE(hidden->IsWindow());
+  ASSERT_NE(hidden->Device, nullptr);
+  EXPECT_NE(hidden->Device.get(), &d);
+  ASSERT_NE(d.DC, nullptr);
+  EXPECT_EQ(d.DC->GetDeviceCaps(HORZRES), 640);
+  EXPECT_EQ(d.DC->GetDeviceCaps(VERTRES), 480);
+  TPen pen;
+  TRGBColor red(2);
+  pen.SetColor(&red);
+  d.SetPen(&pen);
+  TLine line(10, 10, 600, 10, false);
+  d.DrawLine(&line);
+  EXPECT_EQ(d.DC->Surface()->Get(599, 10), RGB(255, 0, 0));
+  CanvasSurface other(20, 20);
+  ASSERT_TRUE(d.AttachSurface(&other));  // the display goes first
+  EXPECT_EQ(LiveDCs(), dcs + 1);
+  ASSERT_TRUE(d.AttachDisplay());
+  d.Detach();
+  EXPECT_EQ(d.SurfaceKind, skDetached);
+  EXPECT_EQ(d.Surface, nullptr);
+  EXPECT_EQ(d.DC, nullptr);
+  EXPECT_EQ(LiveDCs(), dcs);
+  EXPECT_EQ(Live(OBJ_PEN), pens);
 }
 
 TEST_F(device, ResetColoursAndCloneAndRecord) {

@@ -109,6 +109,47 @@ TEST_F(devicedraw, ScrollToStopsAtTheWorldsEdge) {
   EXPECT_EQ(s.dy, 0);
 }
 
+// A frame scrolls its own view: the view's first corner moves to the point, kept inside the world.
+TEST_F(devicedraw, ScrollFrameToMovesTheFramesView) {
+  TBitmapGraphic frame;
+  TBoxObject view(0, 0, 200, 100);
+  frame.FrameMapping->SetView(&view);
+  frame.RenderDevice->SetMapping(frame.FrameMapping.get());
+  TGPoint to(50, 30);
+  frame.ScrollFrameTo(&to);
+  EXPECT_EQ(test::Corners(*frame.FrameMapping->ViewBox), (test::Box{50, 30, 250, 130}));
+  TGPoint left(-40, 30);
+  frame.ScrollFrameTo(&left);
+  EXPECT_EQ(frame.FrameMapping->ViewBox->Left(), 0);
+  frame.ScrollFrameTo(nullptr);
+  EXPECT_EQ(frame.FrameMapping->ViewBox->Left(), 0);
+}
+
+// A device with a palette realises it in the memory context the bitmap is drawn from.
+TEST_F(devicedraw, DrawingABitmapSelectsTheDevicesPaletteIntoItsMemoryContext) {
+  class Probe : public TBitmapGraphic {
+   public:
+    HGDIOBJ palette = 0;
+    int holders = -1;
+    void MakeBitmapHandle(DeviceContext* dc) override {
+      holders = FindObject(palette)->selected;
+      TBitmapGraphic::MakeBitmapHandle(dc);
+    }
+  };
+  RecordingSurface s;
+  TWinDevice d;
+  TColorPalette colours;
+  colours.Insert(new TRGBColor(1, 2, 3));
+  d.SetPalette(&colours);
+  ASSERT_TRUE(d.AttachSurface(&s));
+  ASSERT_NE(d.PaletteHandle, 0u);
+  Probe bitmap;
+  bitmap.palette = d.PaletteHandle;
+  d.DrawBitmapGraphic(&bitmap);
+  EXPECT_EQ(bitmap.holders, 2);  // the device's context and the memory context
+  d.Detach();
+}
+
 // The picture of a drawing: a circle, a line and a legend text drawn into a 600 x 400 bitmap.
 TEST_F(devicedraw, PictureIntoABitmapByPixels) {
   TPicture picture;
