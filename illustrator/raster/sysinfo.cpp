@@ -3,8 +3,6 @@
 
 #include <vector>
 
-#include "illustrator/raster/xdisplay.h"
-
 namespace qur {
 namespace {
 
@@ -33,7 +31,8 @@ constexpr COLORREF DefaultSysColors[SysColorCount] = {
 
 struct State {
   COLORREF colors[SysColorCount] = {};
-  bool x_display = false;
+  bool open_display = false;
+  DisplayMetrics display;
   std::vector<std::string> formats;
 };
 State g;
@@ -55,21 +54,15 @@ DisplayMetrics FixedDisplayMetrics() {
   return d;
 }
 
-void UseFixedDisplay() { g.x_display = false; }
+void UseFixedDisplay() { g.open_display = false; }
 
-bool UseXDisplay() {
-  DisplayMetrics d;
-  g.x_display = XDisplayMetrics(d);
-  return g.x_display;
+void UseDisplayMetrics(const DisplayMetrics& metrics) {
+  g.open_display = metrics.width_px > 0 && metrics.height_px > 0 && metrics.width_mm > 0 && metrics.height_mm > 0;
+  g.display = metrics;
+  g.display.font_height = SystemFontHeight;
 }
 
-DisplayMetrics GetDisplayMetrics() {
-  DisplayMetrics d;
-  if (!g.x_display || !XDisplayMetrics(d) || d.width_px <= 0 || d.height_px <= 0 || d.width_mm <= 0 || d.height_mm <= 0)
-    return FixedDisplayMetrics();
-  d.font_height = SystemFontHeight;
-  return d;
-}
+DisplayMetrics GetDisplayMetrics() { return g.open_display ? g.display : FixedDisplayMetrics(); }
 
 int GetSystemMetrics(SystemMetric metric) {
   switch (metric) {

@@ -1,6 +1,6 @@
 // illustrator/raster/sysinfo.h
 // What the graphics layer knows of the system it runs on: the display's size in pixels and millimetres
-// (from the X server, or fixed for runs without a display and for tests), the system metrics, the
+// (the open display's, or fixed for runs without a display and for tests), the system metrics, the
 // system colour table and the registered clipboard format names. Tables and metrics are this layer's
 // own; a test can change a system colour to play a colour change of the system.
 #pragma once
@@ -21,11 +21,10 @@ struct DisplayMetrics {
 
 // The fixed display: 640 x 480 pixels at 96 dots per inch, with the system font.
 DisplayMetrics FixedDisplayMetrics();
-// The display the metrics come from: the fixed one (the start), or the X server's.
+// The display the metrics come from: the fixed one (the start), or the open display's, which the
+// window system reports when it opens one. A display that reports a zero size keeps the fixed one.
 void UseFixedDisplay();
-// False, keeping the fixed display, when no X server answers.
-bool UseXDisplay();
-// The current display's metrics; a provider that reports a zero size gives way to the fixed display.
+void UseDisplayMetrics(const DisplayMetrics& metrics);
 DisplayMetrics GetDisplayMetrics();
 
 // The character cell of the system font, in pixels.

@@ -11,6 +11,7 @@ namespace {
 class HeadlessBackend : public WindowTable {
  public:
   bool HasDisplay() const override { return false; }
+  bool ScreenMetrics(DisplayMetrics&) const override { return false; }
 
   WindowId CreateWindow(const WindowSpec& spec) override {
     return AddWindow(spec, std::max(spec.width, 0), std::max(spec.height, 0));

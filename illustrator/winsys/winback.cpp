@@ -31,12 +31,19 @@ WinBackend& CurrentWinBackend() {
   return *g.backend;
 }
 
-void SetWinBackend(std::unique_ptr<WinBackend> backend) { g.backend = std::move(backend); }
+void SetWinBackend(std::unique_ptr<WinBackend> backend) {
+  g.backend = std::move(backend);
+  DisplayMetrics metrics;
+  if (g.backend != nullptr && g.backend->ScreenMetrics(metrics))
+    UseDisplayMetrics(metrics);
+  else
+    UseFixedDisplay();
+}
 
 bool OpenWinBackend() {
   std::unique_ptr<WinBackend> display = OpenXBackend();
   const bool opened = display != nullptr;
-  g.backend = opened ? std::move(display) : MakeHeadlessBackend();
+  SetWinBackend(opened ? std::move(display) : MakeHeadlessBackend());
   return opened;
 }
 

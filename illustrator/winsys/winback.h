@@ -9,6 +9,7 @@
 
 #include "illustrator/raster/canvas.h"
 #include "illustrator/raster/rastertypes.h"
+#include "illustrator/raster/sysinfo.h"
 
 namespace qur {
 
@@ -47,6 +48,8 @@ class WinBackend {
 
   // True for a back end that shows its windows to a user.
   virtual bool HasDisplay() const = 0;
+  // The display's size in pixels and millimetres; false without a display.
+  virtual bool ScreenMetrics(DisplayMetrics& metrics) const = 0;
 
   // Windows
   virtual WindowId CreateWindow(const WindowSpec& spec) = 0;
@@ -93,6 +96,7 @@ WinPoint ClientToScreen(const WinBackend& backend, WindowId window, WinPoint poi
 WinPoint ScreenToClient(const WinBackend& backend, WindowId window, WinPoint point);
 
 // The current back end: the one that SetWinBackend gave, else a headless one made on first use.
+// From SetWinBackend on, the graphics layer measures the back end's display, or the fixed one.
 WinBackend& CurrentWinBackend();
 void SetWinBackend(std::unique_ptr<WinBackend> backend);
 // The display's back end when a display opens, else the headless one; true for the display.

@@ -68,6 +68,13 @@ class XBackend : public WindowTable {
   }
 
   bool HasDisplay() const override { return true; }
+  bool ScreenMetrics(DisplayMetrics& metrics) const override {
+    metrics.width_px = DisplayWidth(display_, screen_);
+    metrics.height_px = DisplayHeight(display_, screen_);
+    metrics.width_mm = DisplayWidthMM(display_, screen_);
+    metrics.height_mm = DisplayHeightMM(display_, screen_);
+    return true;
+  }
 
   WindowId CreateWindow(const WindowSpec& spec) override {
     WindowSpec sized = spec;

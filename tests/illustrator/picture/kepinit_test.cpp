@@ -3,10 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "illustrator/picture/mapping.h"
 #include "illustrator/raster/sysinfo.h"
+#include "illustrator/winsys/headless.h"
 #include "tests/illustrator/picture/picture_fixture.h"
 
 namespace qur {
@@ -43,19 +42,25 @@ TEST_F(kepinit, DefaultToolsAreSharedByIdentity) {
   EXPECT_EQ(DefaultBrush()->Color->ColorRef, RGB(255, 255, 255));
 }
 
-TEST_F(kepinit, DisplayProviders) {
-  DisplayMetrics fixed = FixedDisplayMetrics();
-  EXPECT_GT(fixed.width_mm, 0);
-  EXPECT_GT(fixed.height_mm, 0);
-  const char* display = std::getenv("DISPLAY");
-  if (display == nullptr || *display == '\0') {
-    EXPECT_FALSE(UseXDisplay());
-  }
-  DisplayMetrics d = GetDisplayMetrics();
-  EXPECT_GT(d.width_px, 0);
-  EXPECT_GT(d.width_mm, 0);
-  UseFixedDisplay();
+// The library measures the open display; without one, the fixed display of 640 x 480 pixels.
+TEST_F(kepinit, TheDisplayIsMeasuredWhenOneIsOpen) {
   EXPECT_EQ(GetDisplayMetrics().width_px, 640);
+  picture_Init();  // the library starts once, now with a display open
+  test::DisplayBackend::Install();
+  DisplayMetrics d = GetDisplayMetrics();
+  EXPECT_EQ(d.width_px, 1024);
+  EXPECT_EQ(d.height_mm, 203);
+  EXPECT_EQ(d.font_height, SystemFontHeight);
+  InitKepLibrary();
+  EXPECT_EQ(DisplayResolution().X, 1024);
+  EXPECT_EQ(DisplayResolution().Y, 768);
+  EXPECT_EQ(DisplaySize().X, 270);
+  EXPECT_EQ(StandardView(ukPixel)->WorldBox->Right(), 1024);
+  SetWinBackend(MakeHeadlessBackend());
+  EXPECT_EQ(GetDisplayMetrics().width_px, 640);
+  DisplayMetrics empty;  // a display that reports no size
+  UseDisplayMetrics(empty);
+  EXPECT_EQ(GetDisplayMetrics().height_px, 480);
 }
 
 }  // namespace

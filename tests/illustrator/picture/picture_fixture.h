@@ -84,6 +84,11 @@ class DisplayBackend : public WindowTable {
     return boxes;
   }
   bool HasDisplay() const override { return true; }
+  // A screen of 1024 x 768 pixels, 270 x 203 mm.
+  bool ScreenMetrics(DisplayMetrics& m) const override {
+    m.width_px = 1024, m.height_px = 768, m.width_mm = 270, m.height_mm = 203;
+    return true;
+  }
   WindowId CreateWindow(const WindowSpec& spec) override { return AddWindow(spec, spec.width, spec.height); }
   WinRect WindowBox(WindowId) const override { return {}; }
   void MoveWindow(WindowId, int, int, int, int, bool) override {}

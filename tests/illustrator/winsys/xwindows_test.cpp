@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "illustrator/raster/sysinfo.h"
 #include "illustrator/winsys/application.h"
 #include "illustrator/winsys/winback.h"
+#include "illustrator/winsys/winsys.h"
 #include "tests/illustrator/winsys/xdisplay_support.h"
 #include "tests/support/scratch_file.h"
 
@@ -23,6 +25,16 @@ using test::Square;
 using test::SquareApp;
 
 class XWindows : public test::OnXServer {};
+
+// The virtual server's screen is 800 x 600 pixels; once it is open the graphics layer measures it.
+TEST_F(XWindows, TheOpenDisplayGivesTheMetrics) {
+  const DisplayMetrics d = GetDisplayMetrics();
+  EXPECT_EQ(d.width_px, 800);
+  EXPECT_EQ(d.height_px, 600);
+  EXPECT_GT(d.width_mm, 0);
+  winsys_Init();
+  EXPECT_EQ(GetDisplayMetrics().width_px, 640);
+}
 
 TEST_F(XWindows, TheWindowShowsItsClassTitleAndPictureAndItsCloseEndsTheRun) {
   const std::string shot = test::ScratchPath("square.ppm");
