@@ -41,19 +41,19 @@ void TGraphic::FreeOwnTools() {
 
 // Taking the tool it already has changes nothing; freeing it first would copy freed memory.
 void TGraphic::TakePen(const TPen* pen) {
-  if (pen == Pen) return;
+  if (pen != nullptr && pen == Pen) return;
   if (OwnsPen()) delete Pen;
   Pen = pen == nullptr || pen == DefaultPen() ? DefaultPen() : pen->Clone();
 }
 
 void TGraphic::TakeBrush(const TBrush* brush) {
-  if (brush == Brush) return;
+  if (brush != nullptr && brush == Brush) return;
   if (OwnsBrush()) delete Brush;
   Brush = brush == nullptr || brush == DefaultBrush() ? DefaultBrush() : brush->Clone();
 }
 
 void TGraphic::TakeTextPen(const TTextPen* text_pen) {
-  if (text_pen == TextPen) return;
+  if (text_pen != nullptr && text_pen == TextPen) return;
   if (OwnsTextPen()) delete TextPen;
   TextPen = text_pen == nullptr || text_pen == DefaultTextPen() ? DefaultTextPen() : text_pen->Clone();
 }
