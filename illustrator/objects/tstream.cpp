@@ -12,6 +12,7 @@ namespace {
 struct TypeEntry {
   std::uint16_t id;
   std::type_index type;
+  StreamFactory factory;
   StreamLoader loader;
   StreamStorer storer;
 };
@@ -192,13 +193,25 @@ void TMemoryStream::Write(const void* buffer, std::uint32_t count) {
   Position += count;
 }
 
-void RegisterType(std::uint16_t id, std::type_index type, StreamLoader loader, StreamStorer storer) {
+void RegisterType(std::uint16_t id, std::type_index type, StreamFactory factory, StreamLoader loader,
+                  StreamStorer storer) {
   if (const TypeEntry* e = FindById(id)) {
     if (e->type == type) return;
     ModuleHalt("tstream", "type id " + IntToStr(id) + " registered twice");
   }
   if (id == 0 || FindByType(type) != nullptr) ModuleHalt("tstream", "type id " + IntToStr(id) + " invalid");
-  g.types.push_back({id, type, loader, storer});
+  g.types.push_back({id, type, factory, loader, storer});
+}
+
+std::uint16_t RegisteredId(const TObject* object) {
+  if (object == nullptr) return 0;
+  const TypeEntry* e = FindByType(std::type_index(typeid(*object)));
+  return e != nullptr ? e->id : 0;
+}
+
+TObject* MakeRegistered(std::uint16_t id) {
+  const TypeEntry* e = FindById(id);
+  return e != nullptr ? e->factory() : nullptr;
 }
 
 void SetAppErrorHandler(AppErrorHandler handler) { g.app_error = handler; }

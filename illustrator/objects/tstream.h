@@ -1,6 +1,6 @@
 // illustrator/objects/tstream.h
 // Streams of persistent objects: little-endian primitives, the string form, a sticky status, the type
-// registry (16-bit id to loader and storer) with Put and Get, and the memory stream on a block.
+// registry (16-bit id to factory, loader and storer) with Put and Get, and the memory stream on a block.
 // A stream that met an error stays in it: later reads give zeros and Get discards what it built.
 #pragma once
 #include <cstdint>
@@ -109,17 +109,21 @@ class TMemoryStream : public TStream {
 };
 
 // The type registry
+using StreamFactory = TObject* (*)();
 using StreamLoader = TObject* (*)(TStream& s);
 using StreamStorer = void (*)(TObject* object, TStream& s);
 // Registering an id again for the same type changes nothing; for another type it ends the program.
-void RegisterType(std::uint16_t id, std::type_index type, StreamLoader loader, StreamStorer storer);
-// A type with a stream constructor and Store.
+void RegisterType(std::uint16_t id, std::type_index type, StreamFactory factory, StreamLoader loader,
+                  StreamStorer storer);
+// A type with a default constructor, a stream constructor and Store.
 template <class T>
 void RegisterType(std::uint16_t id) {
   RegisterType(
-      id, std::type_index(typeid(T)), [](TStream& s) -> TObject* { return new T(s); },
-      [](TObject* o, TStream& s) { static_cast<T*>(o)->Store(s); });
+      id, std::type_index(typeid(T)), []() -> TObject* { return new T(); },
+      [](TStream& s) -> TObject* { return new T(s); }, [](TObject* o, TStream& s) { static_cast<T*>(o)->Store(s); });
 }
+std::uint16_t RegisteredId(const TObject* object);  // 0 when its type is not registered
+TObject* MakeRegistered(std::uint16_t id);          // a default object of the id's type, or nil
 
 // Application hooks the stream layer reports to; the application object sets them.
 using AppErrorHandler = void (*)(int code);

@@ -55,6 +55,10 @@ class RasterDC : public DeviceContext {
     for (HGDIOBJ h : {pen_, brush_, font_, palette_, bitmap_}) SelectCount(h, -1);
     --g.live_dcs;
   }
+  void Own(std::unique_ptr<Canvas> canvas) {
+    own_ = std::move(canvas);
+    canvas_ = own_.get();
+  }
 
   int SetMapMode(int mode) override { return std::exchange(mode_, mode); }
   int GetMapMode() const override { return mode_; }
@@ -556,6 +560,7 @@ class RasterDC : public DeviceContext {
   }
 
   Canvas* canvas_;
+  std::unique_ptr<Canvas> own_;
   bool memory_;
   int mode_ = MM_TEXT;
   WinPoint win_org_{}, win_ext_{1, 1}, vp_org_{}, vp_ext_{1, 1};
@@ -661,6 +666,13 @@ COLORREF ApplyRop3(Rop3 rop, COLORREF pattern, COLORREF source, COLORREF dest) {
     out |= term;
   }
   return out & 0xFFFFFF;
+}
+
+DeviceContext* CreateDisplayDC() {
+  auto* dc = new RasterDC(nullptr, false);
+  DisplayMetrics d = GetDisplayMetrics();
+  dc->Own(std::make_unique<Canvas>(d.width_px, d.height_px, false));
+  return dc;
 }
 
 DeviceContext* CreateIC() { return new RasterDC(nullptr, false); }

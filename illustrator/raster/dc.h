@@ -130,6 +130,7 @@ class DeviceContext {
 };
 
 // Contexts; DeleteDC frees one, and gives back what it held selected.
+DeviceContext* CreateDisplayDC();                      // an off-screen canvas of the display's size
 DeviceContext* CreateIC();                             // measures only
 DeviceContext* CreateCompatibleDC(DeviceContext* dc);  // a memory context holding a 1 x 1 bitmap
 DeviceContext* CreateCanvasDC(Canvas* canvas);         // draws on a canvas that stays the caller's
