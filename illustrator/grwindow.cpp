@@ -23,9 +23,18 @@ struct State {
   XFontStruct* font = nullptr;
   bool own_font = false;
   Atom delete_window = 0;
+  bool destroyed = false;  // by another client: nothing is left to destroy
+  XErrorHandler other_errors = nullptr;
   std::array<unsigned long, 16> pixels{};
 };
 State g;
+
+// Another client may destroy the window at any time: the requests on it fail until its DestroyNotify
+// ends the wait. Every other error is the library's as before.
+int OnXError(Display* display, XErrorEvent* error) {
+  if (error->resourceid == g.window && (error->error_code == BadWindow || error->error_code == BadDrawable)) return 0;
+  return g.other_errors != nullptr ? g.other_errors(display, error) : 0;
+}
 
 unsigned long Pixel(std::int16_t colour, bool inverse) {
   if (colour == 0 && inverse) return g.pixels[GrWhite];
@@ -77,6 +86,7 @@ bool EndsTheWait(const XEvent& event, const std::vector<GrItem>& items, bool inv
     case ClientMessage:
       return static_cast<Atom>(event.xclient.data.l[0]) == g.delete_window;
     case DestroyNotify:
+      g.destroyed = true;
       return true;
     default:
       return false;
@@ -90,6 +100,7 @@ void grwindow_Init() { g = State{}; }
 bool WindowOpen(const std::string& title, int width, int height) {
   g.display = XOpenDisplay(nullptr);
   if (g.display == nullptr) return false;
+  g.other_errors = XSetErrorHandler(OnXError);
   const int screen = DefaultScreen(g.display);
   AllocatePalette();
   g.window = XCreateSimpleWindow(g.display, RootWindow(g.display, screen), 0, 0, static_cast<unsigned>(width),
@@ -176,8 +187,9 @@ void WindowClose() {
     XFreeFontInfo(nullptr, g.font, 1);
   }
   XFreeGC(g.display, g.gc);
-  XDestroyWindow(g.display, g.window);
+  if (!g.destroyed) XDestroyWindow(g.display, g.window);
   XCloseDisplay(g.display);
+  XSetErrorHandler(g.other_errors);
   g = State{};
 }
 

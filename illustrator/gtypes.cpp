@@ -22,7 +22,8 @@ std::array<std::int16_t, MaxIlluNodes + 1> orig_id{};
 
 namespace {
 struct State {
-  std::FILE* input = nullptr;  // nullptr: standard input
+  std::FILE* input = nullptr;       // nullptr: standard input
+  std::FILE* unbuffered = nullptr;  // the input, once made unbuffered before its first read
 };
 State g;
 }  // namespace
@@ -57,7 +58,16 @@ void internal_error(std::string_view message) {
   HaltProgram(ExitInputError);
 }
 
-std::FILE* InputStream() { return g.input != nullptr ? g.input : stdin; }
+std::FILE* InputStream() {
+  std::FILE* in = g.input != nullptr ? g.input : stdin;
+  // No line may wait in the stream's buffer, where a wait that watches the descriptor (the picture
+  // window's) would not see it; and what the program does not read stays for the next one.
+  if (in != g.unbuffered) {
+    std::setvbuf(in, nullptr, _IONBF, 0);
+    g.unbuffered = in;
+  }
+  return in;
+}
 
 void SetInputStream(std::FILE* file) { g.input = file; }
 

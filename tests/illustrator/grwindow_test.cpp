@@ -3,8 +3,10 @@
 #include "illustrator/grwindow.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -89,11 +91,36 @@ class Observer {
     XSendEvent(display_, window_, False, NoEventMask, reinterpret_cast<XEvent*>(&message));
     XSync(display_, False);
   }
+  void Destroy() {
+    XDestroyWindow(display_, window_);
+    XSync(display_, False);
+  }
 
  private:
   Display* display_;
   Window window_ = 0;
   XImage* image_ = nullptr;
+};
+
+// Presses Esc in the window some seconds later, unless the test is done first: a wait that would
+// not end by itself ends, and the test goes on.
+class LateEscape {
+ public:
+  LateEscape() : child_(fork()) {
+    if (child_ != 0) return;
+    sleep(5);
+    Observer screen;
+    if (screen.Find("qurillu")) screen.PressKey(XK_Escape);
+    _exit(0);
+  }
+  ~LateEscape() {
+    if (child_ <= 0) return;
+    kill(child_, SIGKILL);
+    waitpid(child_, nullptr, 0);
+  }
+
+ private:
+  pid_t child_;
 };
 
 class grwindow : public IlluTest {
@@ -174,6 +201,48 @@ TEST_F(grwindow, WaitEndsOnReturnEscOrClosingWhileTheInputStaysSilent) {
     std::fclose(silent);
     close(fds[1]);
   }
+}
+
+TEST_F(grwindow, ALineAlreadyReadFromTheInputEndsTheWait) {
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  const std::string answers = "4\n\nNEXT\n";  // all there at once; the input does not end
+  ASSERT_EQ(write(fds[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+  std::FILE* input = fdopen(fds[0], "r");
+  SetInputStream(input);
+  std::string line;
+  ASSERT_TRUE(ReadInputLine(line));  // the node count
+  EXPECT_EQ(line, "4");
+  {
+    LateEscape late;
+    gr_wait();
+  }
+  gr_close();
+  ASSERT_TRUE(ReadInputLine(line));
+  EXPECT_EQ(line, "NEXT");  // the wait took the empty line; it did not end by the late Esc
+  SetInputStream(nullptr);
+  std::fclose(input);
+  close(fds[1]);
+}
+
+TEST_F(grwindow, AWindowDestroyedByAnotherClientEndsTheWait) {
+  ASSERT_NO_FATAL_FAILURE(OpenWindow());
+  gr_line(0, 0, 10, 10);
+  Observer screen;
+  ASSERT_TRUE(screen.Find("qurillu"));
+  screen.Destroy();
+  WindowDraw(GrDisplayList(), GrInverse());  // before the wait knows: the drawing fails unseen
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::FILE* silent = fdopen(fds[0], "r");
+  SetInputStream(silent);
+  gr_wait();
+  gr_close();  // destroys nothing more
+  SetInputStream(nullptr);
+  std::fclose(silent);
+  close(fds[1]);
+  EXPECT_FALSE(Observer().Find("qurillu"));
 }
 
 TEST_F(grwindow, DrawsAgainWhenUncovered) {
