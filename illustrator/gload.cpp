@@ -24,8 +24,9 @@ std::uint8_t AddEnd(int k, int other, std::uint16_t label, bool incoming) {
   return n.count;
 }
 
-// The node-count answer: blanks, an optional sign and digits, then blanks or nothing.
-// False when the line holds no such number; a number too long for the range reads as out of range.
+// The node-count answer: blanks, an optional sign and digits; the rest of the line, after a blank,
+// is not read. False when the line holds no such number; a number too long for the range reads as
+// out of range.
 bool ParseCount(const std::string& line, int& value) {
   std::size_t i = 0;
   while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
@@ -38,9 +39,7 @@ bool ParseCount(const std::string& line, int& value) {
     ++i;
   }
   if (i == first) return false;
-  for (; i < line.size(); ++i) {
-    if (line[i] != ' ' && line[i] != '\t') return false;
-  }
+  if (i < line.size() && line[i] != ' ' && line[i] != '\t') return false;  // "7x" is no number
   value = static_cast<int>(negative ? -v : v);
   return true;
 }

@@ -175,6 +175,7 @@ TEST_F(gload, RingQuestionAsksAgainUntilAnAnswerInRange) {
   const Case cases[] = {
       {"100\n-1\n3\n", 3, 3}, {"x\n\n 2 \n", 2, 3},   {"7x\n99\n", 99, 2},
       {"0\n", 0, 1},          {"", 0, 1},             {"123456789012345678901\n5\n", 5, 2},
+      {"7 rest\n", 7, 1},     {"7\t8 9\n", 7, 1},      {"100 nodes\n2\n", 2, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answers);
