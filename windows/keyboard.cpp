@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <string>
+#include <initializer_list>
 
 namespace qur {
 namespace {
@@ -19,7 +19,7 @@ constexpr int MaxSequence = 16;       // longest escape sequence read; a longer 
 struct State {
   int fd = STDIN_FILENO;
   bool raw_checked = false;
-  std::string ahead;                  // bytes read and not yet taken
+  int given_back = -1;                // a byte read ahead and given back, or -1
   bool at_end = false;
 };
 State g;
@@ -34,28 +34,60 @@ void restore_terminal() {
   g_raw = 0;
 }
 
+// The editor's mode, made from the user's mode as it is now (it may have changed while stopped).
+void set_raw_mode() {
+  if (tcgetattr(STDIN_FILENO, &g_saved) != 0) return;
+  termios raw = g_saved;
+  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  // CR stays translated as the user has it: keys typed ahead of the end reach the next program
+  // with the line ends it expects, and the editor takes CR and LF alike.
+  raw.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR);
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) g_raw = 1;
+}
+
 void on_signal(int signal) {
   restore_terminal();
   std::signal(signal, SIG_DFL);
   std::raise(signal);
 }
 
+// Ctrl-Z: the user's mode while the program is stopped, the editor's again once it continues.
+void on_stop(int) {
+  const int saved_errno = errno;
+  const bool was_raw = g_raw != 0;
+  restore_terminal();
+  struct sigaction stop {}, own{};
+  stop.sa_handler = SIG_DFL;
+  sigaction(SIGTSTP, &stop, &own);
+  sigset_t tstp;
+  sigemptyset(&tstp);
+  sigaddset(&tstp, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
+  raise(SIGTSTP);  // the program stops here, and goes on here when continued
+  sigprocmask(SIG_BLOCK, &tstp, nullptr);
+  sigaction(SIGTSTP, &own, nullptr);
+  if (was_raw) set_raw_mode();
+  errno = saved_errno;
+}
+
 void enter_raw_mode() {
   g.raw_checked = true;
-  if (g.fd != STDIN_FILENO || !isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &g_saved) != 0) return;
-  termios raw = g_saved;
-  raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-  raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR);
-  raw.c_cc[VMIN] = 1;
-  raw.c_cc[VTIME] = 0;
+  if (g.fd != STDIN_FILENO || !isatty(STDIN_FILENO)) return;
   std::atexit(restore_terminal);
   for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) std::signal(s, on_signal);
-  if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) == 0) g_raw = 1;
+  // A stop that the caller ignores (no job control) stays ignored.
+  struct sigaction stop {}, before{};
+  stop.sa_handler = on_stop;
+  sigemptyset(&stop.sa_mask);
+  if (sigaction(SIGTSTP, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) sigaction(SIGTSTP, &stop, nullptr);
+  set_raw_mode();
 }
 
 // Waits at most timeout_ms (-1: without end) for input; true when a byte or the end is there.
 bool wait_input(int timeout_ms, int handle, bool* handle_ready) {
-  if (!g.ahead.empty() || g.at_end) return true;
+  if (g.given_back >= 0 || g.at_end) return true;
   pollfd p[2] = {{g.fd, POLLIN, 0}, {handle, POLLIN, 0}};
   for (;;) {
     int n = poll(p, handle >= 0 ? 2 : 1, timeout_ms);
@@ -67,25 +99,23 @@ bool wait_input(int timeout_ms, int handle, bool* handle_ready) {
 
 // The next byte, or -1 at the end of input; waits at most timeout_ms.
 int next_byte(int timeout_ms) {
-  if (!g.ahead.empty()) {
-    unsigned char c = static_cast<unsigned char>(g.ahead[0]);
-    g.ahead.erase(0, 1);
+  if (g.given_back >= 0) {
+    const int c = g.given_back;
+    g.given_back = -1;
     return c;
   }
   if (g.at_end || !wait_input(timeout_ms, -1, nullptr)) return -1;
-  char buffer[256];
+  // One byte at a time: what the program does not take stays queued for whatever reads the input next.
+  unsigned char c = 0;
   ssize_t n;
-  do n = read(g.fd, buffer, sizeof buffer);
+  do n = read(g.fd, &c, 1);
   while (n < 0 && errno == EINTR);
   if (n <= 0) {
     g.at_end = true;
     return -1;
   }
-  g.ahead.assign(buffer + 1, static_cast<std::size_t>(n - 1));
-  return static_cast<unsigned char>(buffer[0]);
+  return c;
 }
-
-void put_back(int c) { g.ahead.insert(g.ahead.begin(), static_cast<char>(c)); }
 
 }  // namespace
 
@@ -108,6 +138,11 @@ bool WaitForKeyOr(int handle) {
   }
 }
 
+bool KeyWaiting() {
+  if (!g.raw_checked) enter_raw_mode();
+  return wait_input(0, -1, nullptr);
+}
+
 int ReadKey() {
   if (!g.raw_checked) enter_raw_mode();
   int c = next_byte(-1);
@@ -115,7 +150,7 @@ int ReadKey() {
   if (c != 27) return c;
   int introducer = next_byte(EscWaitMs);
   if (introducer != '[' && introducer != 'O') {
-    if (introducer >= 0) put_back(introducer);
+    g.given_back = introducer;
     return 27;
   }
   // A control sequence ends with its first byte from '@' to '~'; after "ESC O" one byte follows.
