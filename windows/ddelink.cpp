@@ -179,7 +179,7 @@ std::string dde_take_text() {
   return text;
 }
 
-void dde_poll() {
+DdePolled dde_poll() {
   DdeMessage m;
   while (ddesock_Connected()) {
     DdeRead r = ddesock_Read(m, 0);
@@ -194,10 +194,15 @@ void dde_poll() {
     --g.notices;
     dde_callback(XTYP_ADVDATA, g.conv);
   }
+  DdePolled polled;
+  polled.kept = g.notices > 0;
   if (g.disconnected) {
     g.disconnected = false;
+    ConsoleWrite("\n");  // the editor's field is on the current row
     dde_callback(XTYP_DISCONNECT, g.conv);
+    polled.wrote = true;
   }
+  return polled;
 }
 
 int dde_wait_handle() { return ddesock_WaitHandle(); }

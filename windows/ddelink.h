@@ -33,7 +33,11 @@ void dde_stop();
 
 // The link's share of the text window's message processing, run between two polls of the editor:
 // notices and the end of the connection that arrived so far reach dde_callback here, and only here.
-void dde_poll();
+struct DdePolled {
+  bool kept = false;   // notices came while the callbacks ran: the next poll is due without waiting
+  bool wrote = false;  // a line was written below the editor's field, which is to be drawn again
+};
+DdePolled dde_poll();
 int dde_wait_handle();  // what the editor waits on beside the keyboard; -1 when nothing
 
 // The text of a data block: up to its first zero byte or control character, at most DdeMaxText.

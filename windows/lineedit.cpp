@@ -16,6 +16,7 @@ constexpr int KeyDelete = 127;
 
 struct State {
   EditLink link{dde_take_text, dde_poll, dde_wait_handle};
+  bool after_cr = false;  // the last key read was a CR, whose LF then ends no second line
 };
 State g;
 
@@ -31,6 +32,11 @@ void show(const std::string& text, std::string_view after) {
 
 std::string_view mark(const std::string& text) { return text.size() < EditWidth ? "_" : ""; }
 
+void draw_field(const std::string& text) {
+  blank_field();
+  show(text, mark(text));
+}
+
 }  // namespace
 
 void lineedit_Init() { g = State{}; }
@@ -39,9 +45,10 @@ void lineedit_SetLink(const EditLink& link) { g.link = link; }
 
 bool edit_line(std::string& text) {
   std::string edited = text.substr(0, EditWidth);
-  blank_field();
-  show(edited, mark(edited));
+  draw_field(edited);
   enum { Editing, Accepted, Abandoned, Ended } end = Editing;
+  bool link_due = true;  // what reached the link before this edit (during a step's report) comes first
+  bool key_waiting = false;
   while (end == Editing) {
     std::string offered = g.link.take_text();
     if (!offered.empty()) {
@@ -50,10 +57,18 @@ bool edit_line(std::string& text) {
       end = Accepted;
       break;
     }
-    bool key_waiting = WaitForKeyOr(g.link.wait_handle());
-    g.link.poll();
-    if (!key_waiting) continue;
-    int key = ReadKey();
+    if (!key_waiting) {
+      // While the link has notices kept, the keyboard is looked at but not waited for.
+      key_waiting = link_due ? KeyWaiting() : WaitForKeyOr(g.link.wait_handle());
+      const DdePolled polled = g.link.poll();
+      link_due = polled.kept;
+      if (polled.wrote) draw_field(edited);
+      continue;  // the link's text, when it brought one, goes before the key
+    }
+    key_waiting = false;
+    const int key = ReadKey();
+    const bool after_cr = g.after_cr;
+    g.after_cr = key == '\r';
     if (accepted_char(key)) {
       if (edited.size() < EditWidth) {
         edited += static_cast<char>(key);
@@ -64,7 +79,7 @@ bool edit_line(std::string& text) {
         edited.pop_back();
         show(edited, edited.size() < EditWidth - 1 ? "_ " : "_");  // the blank clears the old mark
       }
-    } else if (key == '\r' || key == '\n') {
+    } else if (key == '\r' || (key == '\n' && !after_cr)) {
       end = Accepted;
     } else if (key == KeyCtrlX) {
       blank_field();

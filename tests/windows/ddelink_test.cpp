@@ -6,16 +6,20 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/console.h"
 #include "tests/support/halt_capture.h"
 #include "tests/support/scratch_file.h"
+#include "windows/keyboard.h"
+#include "windows/lineedit.h"
 #include "windows/windows.h"
 
 namespace qur {
@@ -148,6 +152,63 @@ TEST_F(ddelink, ANoticeWaitsForThePollAndRunsARequestRound) {
   EXPECT_EQ(Log(), StartLog + RoundLog);
 }
 
+// Types a CR on the keyboard after some seconds, unless the test is done first: an editor that
+// waits for a key when it should not gets one, and the test goes on.
+class LateKey {
+ public:
+  explicit LateKey(int keys) {
+    if (pipe(done_) != 0) return;
+    thread_ = std::thread([this, keys] {
+      pollfd p{done_[0], POLLIN, 0};
+      if (poll(&p, 1, 5000) == 0) {
+        EXPECT_EQ(write(keys, "\r", 1), 1);
+      }
+    });
+  }
+  ~LateKey() {
+    if (!thread_.joinable()) return;
+    close(done_[1]);
+    thread_.join();
+    close(done_[0]);
+  }
+
+ private:
+  int done_[2] = {-1, -1};
+  std::thread thread_;
+};
+
+TEST_F(ddelink, ANoticeKeptWhileARoundIsAnsweredIsHandledWhileTheEditorWaits) {
+  struct Case {
+    const char* name;
+    const char* script;
+  };
+  const Case cases[] = {
+      {"during the step's report", "on REQUEST 4 notify DataItem1\non REQUEST 7 set DataItem2 GO 1\n"},
+      {"during the editor's own round",
+       "on REQUEST 4 notify DataItem1\non REQUEST 7 notify DataItem3\non REQUEST 10 set DataItem2 GO 1\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartUp(c.script);
+    dde_poke("1 2 a");
+    EXPECT_EQ(dde_take_text(), "");
+    int keys[2];
+    ASSERT_EQ(pipe(keys), 0);
+    keyboard_UseInput(keys[0]);
+    std::string line, out;
+    {
+      LateKey late(keys[1]);
+      ConsoleCaptureTo(&out);
+      edit_line(line);
+      ConsoleCaptureTo(nullptr);
+    }
+    EXPECT_EQ(line, "GO 1");  // not the empty line of the late key
+    close(keys[0]);
+    close(keys[1]);
+    dde_stop();
+  }
+}
+
 TEST_F(ddelink, AnEndedOrUntrustworthyConnectionIsADisconnect) {
   const char* const scripts[] = {
       "on POKE 1 drop\n",
@@ -158,9 +219,12 @@ TEST_F(ddelink, AnEndedOrUntrustworthyConnectionIsADisconnect) {
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
     StartUp(std::string(script) + "set DataItem1 GO 1\n");
-    // The end is reported between two polls of the editor, not during the transaction.
+    // The end is reported between two polls of the editor, not during the transaction, on a row
+    // below the editor's field, which is then drawn again.
     EXPECT_EQ(test::CaptureLines([] { dde_poke("1 4 coin"); }), NoLines);
-    EXPECT_EQ(test::CaptureLines([] { dde_poll(); }), (std::vector<std::string>{"Disconnected"}));
+    DdePolled polled;
+    EXPECT_EQ(test::CaptureLines([&] { polled = dde_poll(); }), (std::vector<std::string>{"", "Disconnected"}));
+    EXPECT_TRUE(polled.wrote);
     EXPECT_EQ(dde_take_text(), "");
     // Later transactions fail without a word.
     EXPECT_EQ(test::CaptureLines([] {

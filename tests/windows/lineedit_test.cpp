@@ -15,19 +15,24 @@ namespace {
 
 const std::string Field = "\r>" + std::string(78, ' ');  // the blank field
 
-// The link of these tests: its text is offered at the given poll of the editor, counted from 1.
+// The link of these tests: its text arrives with the given poll of the editor, counted from 1.
 struct FakeLink {
   int offer_at = 0;
   std::string text;
   int polls = 0;
+  bool taken = false;
 };
 FakeLink fake;
 
 std::string fake_take() {
-  if (++fake.polls != fake.offer_at) return "";
+  if (fake.polls < fake.offer_at || fake.taken) return "";
+  fake.taken = true;
   return fake.text;
 }
-void fake_poll() {}
+DdePolled fake_poll() {
+  ++fake.polls;
+  return {};
+}
 int fake_handle() { return -1; }
 
 class lineedit : public ::testing::Test {
@@ -135,7 +140,7 @@ TEST_F(lineedit, LinkTextIsNotCutToTheWidth) {
 }
 
 TEST_F(lineedit, ReadCommandGivesThreeWords) {
-  Type("GO 12\r" "a  b c d\r" "\x1b");
+  Type("GO 12\r" "a  b c d\r\n" "\n" "\r\n" "HELP\r\n" "\x1b");
   std::string out;
   ConsoleCaptureTo(&out);
   std::string w1, w2, w3;
@@ -143,6 +148,13 @@ TEST_F(lineedit, ReadCommandGivesThreeWords) {
   EXPECT_EQ(w1 + "|" + w2 + "|" + w3, "GO|12|");
   EXPECT_TRUE(read_command(w1, w2, w3));
   EXPECT_EQ(w1 + "|" + w2 + "|" + w3, "a|b|c");
+  // CR LF is one line end: the LF and the CR LF after it are an empty line each.
+  EXPECT_TRUE(read_command(w1, w2, w3));
+  EXPECT_EQ(w1 + "|" + w2 + "|" + w3, "||");
+  EXPECT_TRUE(read_command(w1, w2, w3));
+  EXPECT_EQ(w1 + "|" + w2 + "|" + w3, "||");
+  EXPECT_TRUE(read_command(w1, w2, w3));
+  EXPECT_EQ(w1 + "|" + w2 + "|" + w3, "HELP||");
   EXPECT_TRUE(read_command(w1, w2, w3));  // Esc: an empty command
   EXPECT_EQ(w1 + "|" + w2 + "|" + w3, "||");
   EXPECT_FALSE(read_command(w1, w2, w3));  // the input has ended
