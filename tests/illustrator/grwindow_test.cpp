@@ -102,6 +102,26 @@ class Observer {
   XImage* image_ = nullptr;
 };
 
+// The user's input while the window is shown: the given answers, and no end while the test runs.
+class OpenInput {
+ public:
+  explicit OpenInput(const std::string& answers = "") {
+    EXPECT_EQ(pipe(fds_), 0);
+    EXPECT_EQ(write(fds_[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
+    file_ = fdopen(fds_[0], "r");
+    SetInputStream(file_);
+  }
+  ~OpenInput() {
+    SetInputStream(nullptr);
+    if (file_ != nullptr) std::fclose(file_);
+    close(fds_[1]);
+  }
+
+ private:
+  int fds_[2] = {-1, -1};
+  std::FILE* file_ = nullptr;
+};
+
 // Presses Esc in the window some seconds later, unless the test is done first: a wait that would
 // not end by itself ends, and the test goes on.
 class LateEscape {
@@ -188,29 +208,18 @@ TEST_F(grwindow, WaitEndsOnReturnEscOrClosingWhileTheInputStaysSilent) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_NO_FATAL_FAILURE(OpenWindow());
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    std::FILE* silent = fdopen(fds[0], "r");
-    SetInputStream(silent);
+    OpenInput silent;
     Observer screen;
     ASSERT_TRUE(screen.Find("qurillu"));
     c.act(screen);
     gr_wait();
     gr_close();
-    SetInputStream(nullptr);
-    std::fclose(silent);
-    close(fds[1]);
   }
 }
 
 TEST_F(grwindow, ALineAlreadyReadFromTheInputEndsTheWait) {
   ASSERT_NO_FATAL_FAILURE(OpenWindow());
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  const std::string answers = "4\n\nNEXT\n";  // all there at once; the input does not end
-  ASSERT_EQ(write(fds[1], answers.data(), answers.size()), static_cast<ssize_t>(answers.size()));
-  std::FILE* input = fdopen(fds[0], "r");
-  SetInputStream(input);
+  OpenInput input("4\n\nNEXT\n");  // all there at once
   std::string line;
   ASSERT_TRUE(ReadInputLine(line));  // the node count
   EXPECT_EQ(line, "4");
@@ -221,9 +230,6 @@ TEST_F(grwindow, ALineAlreadyReadFromTheInputEndsTheWait) {
   gr_close();
   ASSERT_TRUE(ReadInputLine(line));
   EXPECT_EQ(line, "NEXT");  // the wait took the empty line; it did not end by the late Esc
-  SetInputStream(nullptr);
-  std::fclose(input);
-  close(fds[1]);
 }
 
 TEST_F(grwindow, AWindowDestroyedByAnotherClientEndsTheWait) {
@@ -233,15 +239,9 @@ TEST_F(grwindow, AWindowDestroyedByAnotherClientEndsTheWait) {
   ASSERT_TRUE(screen.Find("qurillu"));
   screen.Destroy();
   WindowDraw(GrDisplayList(), GrInverse());  // before the wait knows: the drawing fails unseen
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  std::FILE* silent = fdopen(fds[0], "r");
-  SetInputStream(silent);
+  OpenInput silent;
   gr_wait();
   gr_close();  // destroys nothing more
-  SetInputStream(nullptr);
-  std::fclose(silent);
-  close(fds[1]);
   EXPECT_FALSE(Observer().Find("qurillu"));
 }
 
@@ -260,18 +260,12 @@ TEST_F(grwindow, DrawsAgainWhenUncovered) {
     cleared.Grab();
     EXPECT_EQ(Hex(cleared.At(200, 100)), "000000");
   }
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  std::FILE* silent = fdopen(fds[0], "r");
-  SetInputStream(silent);
+  OpenInput silent;
   screen.PressKey(XK_Escape);
   gr_wait();  // the exposure is handled before the key
   screen.Grab();
   EXPECT_EQ(Hex(screen.At(200, 100)), Hex(GrPaletteColour(12, false)));
   gr_close();
-  SetInputStream(nullptr);
-  std::fclose(silent);
-  close(fds[1]);
 }
 
 TEST_F(grwindow, WaitEndsAtTheEndOfTheInput) {
