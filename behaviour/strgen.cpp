@@ -99,9 +99,10 @@ bexpr unwrap(bexpr b) { return b != nullptr && b->op == lts_node_op ? b->body : 
 state operand_state(bexpr b, state s) { return state_find_or_new(b, s->data_size, s->data); }
 
 // A state of b whose data is s's data grown to slot + 1 slots, with slot set to (name, value).
+// The grown slots are fresh zero cells: copies of s's first slots would pass for bindings.
 state bound_state(bexpr b, state s, int slot, literal_id name, int value) {
   int size = std::max<int>(s->data_size, slot + 1);
-  data_table d = data_table_new(size, s->data, size, 0);
+  data_table d = data_table_new(size, s->data, size, size);
   data_put(d, slot, name, value);
   state r = state_find_or_new(b, static_cast<std::int16_t>(size), d);
   data_table_free(d);
