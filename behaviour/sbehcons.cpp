@@ -42,6 +42,14 @@ bexpr RenameNode(gpl_index relabelling, bexpr body) {
   return bexpr_make(t);
 }
 
+// A relabelling node of r over body, with a relabelling at the top of body composed into it.
+bexpr ComposedRenameNode(gpl_index relabelling, bexpr body) {
+  if (body->op != rename_op) return RenameNode(relabelling, body);
+  if (body->relabelling == gpl_identity) return RenameNode(relabelling, body->body);
+  gpl_index composed = gpl_compose(relabelling, body->relabelling);
+  return composed == gpl_identity ? body->body : RenameNode(composed, body->body);
+}
+
 bexpr LetNode(int slot, literal_id var_name, vexpr value, bexpr body) {
   bexpr_record t = Template(local_definition_op);
   t.slot = static_cast<std::int16_t>(slot);
@@ -86,7 +94,8 @@ bexpr FileNode(bexpr_operator op, int file, int number, bexpr body, std::string_
 
 enum class LetTrace { loud, quiet };
 
-bexpr Let(int slot, literal_id var_name, vexpr value, bexpr body, LetTrace trace) {
+// The let of value in slot over body, or body where the binding cannot matter.
+bexpr SimplifiedLet(int slot, literal_id var_name, vexpr value, bexpr body, LetTrace trace) {
   if (IsSpecial(body)) return body;
   sbehexpr_Check(value == nullptr, "nil vexpr");
   const bool loud = trace == LetTrace::loud;
@@ -124,8 +133,16 @@ bexpr Let(int slot, literal_id var_name, vexpr value, bexpr body, LetTrace trace
     }
     result = stays ? LetNode(slot, var_name, value, body) : body;
   }
-  if (!loud && result->op == local_definition_op && is_internal_prefix(result->body)) {
-    result = bexpr_internal_prefix(LetNode(result->slot, result->var_name, result->value, result->body->continuation));
+  return result;
+}
+
+bexpr Let(int slot, literal_id var_name, vexpr value, bexpr body, LetTrace trace) {
+  bexpr result = SimplifiedLet(slot, var_name, value, body, trace);
+  // The internal step moves in front, and the let behind it is simplified as any other: a cycle
+  // through the step would otherwise keep one more binding on every turn.
+  if (trace == LetTrace::quiet && result->op == local_definition_op && is_internal_prefix(result->body)) {
+    result = bexpr_internal_prefix(
+        SimplifiedLet(result->slot, result->var_name, result->value, result->body->continuation, trace));
   }
   return result;
 }
@@ -162,23 +179,12 @@ bexpr bexpr_internal_prefix(bexpr body) {
 
 bexpr bexpr_rename(gpl_index relabelling, bexpr body) {
   if (IsSpecial(body)) return body;
-  bexpr result = nullptr;
-  if (relabelling == gpl_identity) {
-    result = body;
-  } else if (body->op == rename_op) {
-    if (body->relabelling == gpl_identity) {
-      result = RenameNode(relabelling, body->body);
-    } else {
-      gpl_index composed = gpl_compose(relabelling, body->relabelling);
-      result = composed == gpl_identity ? body->body : RenameNode(composed, body->body);
-    }
-  } else {
-    result = RenameNode(relabelling, body);
-  }
+  bexpr result = relabelling == gpl_identity ? body : ComposedRenameNode(relabelling, body);
   sbehexpr_Check(result == nullptr, "FuncResult should be non nil");
-  // A relabelling cannot rename i, so the internal step moves in front.
+  // A relabelling cannot rename i, so the internal step moves in front. A relabelling behind it is
+  // composed with this one, or a cycle through the step would nest one more on every turn.
   if (result->op == rename_op && is_internal_prefix(result->body)) {
-    result = bexpr_internal_prefix(RenameNode(result->relabelling, result->body->continuation));
+    result = bexpr_internal_prefix(ComposedRenameNode(result->relabelling, result->body->continuation));
   }
   return result;
 }
