@@ -1047,6 +1047,9 @@ bool state_transition(const machine& m, literal_id state, const std::string& tar
   const std::string word = token_text;
   const token_code kind = current_token;
   const bool terminal = kind == kw_exit || kind == kw_stop;
+  // Only a guard lets a transition take the target of the one before: any other token here is
+  // stray, and taking it for the action would make up a transition.
+  if (guard == nullptr && !explicit_target && !terminal && !target.empty()) expect(sym_lbracket);
   // EXIT and STOP leave the machine: they never go to a state.
   syntax_error(terminal && explicit_target, "EXIT and STOP take no target state");
   expect(current_token);
@@ -1058,7 +1061,8 @@ bool state_transition(const machine& m, literal_id state, const std::string& tar
     syntax_error(!terminal, "Exit or Stop expected");
   }
   offer_list offers = nullptr;
-  while (test({sym_exclamation})) {
+  // The internal action carries no values: a "!" after I is left for the ";" to refuse.
+  while (kind != kw_i && test({sym_exclamation})) {
     syntax_error(terminal, "no values allowed after EXIT or STOP");
     accept(sym_exclamation);
     add_value_offer(offers, value_expression());

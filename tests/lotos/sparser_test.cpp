@@ -637,6 +637,10 @@ TEST_F(sparser, StateMachineListings) {
       {"$STATEMACHINE s0 : s0 EXIT", "  * Syntax error: EXIT and STOP take no target state"},
       {"$STATEMACHINE s0 : s1 : s1 a;", "  * Syntax error: state S0 has no transition"},
       {"$STATEMACHINE s0 : s0 a; s1 :", "  * Syntax error: state S1 has no transition"},
+      // Only a guard takes the target of the transition before; a stray token is no action.
+      {"$STATEMACHINE s0 : s0 a; ] !7;", "  * expected: '[', 'ENDPROC', 'EXIT', 'STOP', number, identifier"},
+      {"$STATEMACHINE s0 : s0 a; ;", "  * expected: '[', 'ENDPROC', 'EXIT', 'STOP', number, identifier"},
+      {"$STATEMACHINE s0 : s0 I !5;", "  * expected: ';'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
