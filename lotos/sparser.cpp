@@ -1296,8 +1296,9 @@ bool parse_file(std::string_view name) {
 std::string resolve_external_name(std::string_view name) {
   std::string found(name);
   if (FileExists(found)) return found;
-  // Names are case-sensitive here: the extensions are tried in upper case, then in lower case.
-  for (std::string_view ext : {"LTS", "LOT", "lts", "lot"}) {
+  // Names are case-sensitive here: the LTS kind goes before the LOTOS kind, each extension in
+  // upper case before lower case.
+  for (std::string_view ext : {"LTS", "lts", "LOT", "lot"}) {
     ChangeExt(found, ext);
     if (FileExists(found)) return found;
   }
