@@ -69,61 +69,98 @@ bool Load(const char* name, Lts& lts) {
 
 // Depth-first search for a renumbering: the states of `want` in breadth-first order from the root,
 // each state's arcs matched one by one with unused arcs of its image that carry the same label.
+// The search keeps its choices on a trail of its own, as an LTS may have more arcs than the
+// machine stack has room for frames.
 class Matcher {
  public:
   Matcher(const Lts& want, const Lts& got) : want_(want), got_(got) {}
 
   bool Run() {
+    std::set<long> seen{want_.root};
     order_.push_back(want_.root);
     for (std::size_t i = 0; i < order_.size(); ++i)
       for (const Arc& a : Arcs(want_, order_[i]))
-        if (std::find(order_.begin(), order_.end(), a.target) == order_.end()) order_.push_back(a.target);
+        if (seen.insert(a.target).second) order_.push_back(a.target);
+    used_.resize(order_.size());
     image_[want_.root] = got_.root;
     taken_.insert(got_.root);
-    return Step(0, 0, {});
+    return Search();
   }
 
  private:
+  struct Choice {
+    std::size_t state;
+    std::size_t arc;
+    std::size_t k;  // the arc of the image taken for it
+    bool fresh;     // the choice gave the arc's target its image
+  };
+
   static const std::vector<Arc>& Arcs(const Lts& lts, long state) {
     static const std::vector<Arc> none;
     auto it = lts.out.find(state);
     return it == lts.out.end() ? none : it->second;
   }
 
-  bool Step(std::size_t state, std::size_t arc, std::vector<bool> used) {
-    if (state == order_.size()) return true;
-    long w = order_[state];
-    const std::vector<Arc>& mine = Arcs(want_, w);
-    const std::vector<Arc>& theirs = Arcs(got_, image_.at(w));
-    if (arc == 0) {
-      if (mine.size() != theirs.size()) return false;
-      used.assign(theirs.size(), false);
-    }
-    if (arc == mine.size()) return Step(state + 1, 0, {});
-    const Arc& a = mine[arc];
-    for (std::size_t k = 0; k < theirs.size(); ++k) {
-      if (used[k] || theirs[k].label != a.label) continue;
-      auto known = image_.find(a.target);
-      bool fresh = known == image_.end();
-      if (fresh ? taken_.count(theirs[k].target) != 0 : known->second != theirs[k].target) continue;
-      if (fresh) {
-        image_[a.target] = theirs[k].target;
-        taken_.insert(theirs[k].target);
+  bool Search() {
+    std::vector<Choice> trail;
+    std::size_t state = 0, arc = 0, from = 0;
+    bool entering = true;
+    while (state < order_.size()) {
+      long w = order_[state];
+      const std::vector<Arc>& mine = Arcs(want_, w);
+      const std::vector<Arc>& theirs = Arcs(got_, image_.at(w));
+      bool ok = true;
+      if (entering) {
+        ok = mine.size() == theirs.size();
+        if (ok) used_[state].assign(theirs.size(), false);
+        entering = false;
       }
-      used[k] = true;
-      if (Step(state, arc + 1, used)) return true;
-      used[k] = false;
-      if (fresh) {
-        image_.erase(a.target);
-        taken_.erase(theirs[k].target);
+      if (ok && arc == mine.size()) {
+        ++state;
+        arc = from = 0;
+        entering = true;
+        continue;
       }
+      std::size_t k = from;
+      for (; ok && k < theirs.size(); ++k) {
+        if (used_[state][k] || theirs[k].label != mine[arc].label) continue;
+        auto known = image_.find(mine[arc].target);
+        if (known == image_.end() ? taken_.count(theirs[k].target) == 0 : known->second == theirs[k].target) break;
+      }
+      if (ok && k < theirs.size()) {
+        bool fresh = image_.count(mine[arc].target) == 0;
+        if (fresh) {
+          image_[mine[arc].target] = theirs[k].target;
+          taken_.insert(theirs[k].target);
+        }
+        used_[state][k] = true;
+        trail.push_back({state, arc, k, fresh});
+        ++arc;
+        from = 0;
+        continue;
+      }
+      // No arc left for this one: take back the last choice and try its next arc.
+      if (trail.empty()) return false;
+      Choice c = trail.back();
+      trail.pop_back();
+      long target = Arcs(want_, order_[c.state])[c.arc].target;
+      used_[c.state][c.k] = false;
+      if (c.fresh) {
+        taken_.erase(image_.at(target));
+        image_.erase(target);
+      }
+      state = c.state;
+      arc = c.arc;
+      from = c.k + 1;
+      entering = false;
     }
-    return false;
+    return true;
   }
 
   const Lts& want_;
   const Lts& got_;
   std::vector<long> order_;
+  std::vector<std::vector<bool>> used_;  // by position in order_: the image's arcs taken
   std::map<long, long> image_;
   std::set<long> taken_;
 };
