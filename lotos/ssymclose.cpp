@@ -233,7 +233,10 @@ void change_references_to_body(scope_record* process) {
     // The body's own relabellings first, then each formal gate to the call's actual gate.
     const gpl_index relabelling =
         gpl_compose(gpl_intern(gpl_allocate(process->formal_gates, call->actual_gates)), below);
-    if (relabelling == gpl_identity && inner->op != process_call_op && base == arg_base) {
+    // No relabelling or binding changes $ERROR or $CATASTROPHE, and the operators that absorb
+    // them must see them, whatever the formal gates are called.
+    const bool absorbing = inner->op == error_op || inner->op == catastrophe_op;
+    if (absorbing || (relabelling == gpl_identity && inner->op != process_call_op && base == arg_base)) {
       bexpr_replace(call, *inner);
       continue;
     }
