@@ -1,6 +1,7 @@
 // behaviour/sssg.cpp
 #include "behaviour/sssg.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "behaviour/strgen.h"
@@ -24,6 +25,9 @@ struct State {
   // states last had its action numbered; 0 when never.
   std::uint64_t size_version = 0;
   std::uint64_t numbered_version = 0;
+  // By state serial: the data shown for a state stepped to without data of its own. Kept out of
+  // the state, whose data is part of its identity in the store.
+  std::unordered_map<std::uint32_t, data_table> shown;
 };
 State g;
 
@@ -57,6 +61,8 @@ void set_root_process(bexpr body) {
 }
 
 void state_space_reset() {
+  for (auto& [serial, data] : g.shown) data_table_free(data);
+  g.shown.clear();
   bexpr behaviour = g.root == nullptr ? nullptr : g.root->behaviour;
   state_space_clear();
   g.state_counter = 0;
@@ -90,6 +96,19 @@ void expand_state(state s, bool& incomplete) {
 void simulate_state(state s, data_table& display_data) {
   bool incomplete = false;
   expand(s, incomplete, simulation_mode, display_data);
+}
+
+void simulate_target(state s, data_table& display_data) {
+  simulate_state(s, display_data);
+  if (s->data != nullptr || display_data == nullptr || g.shown.count(s->serial) != 0) return;
+  int n = 0;
+  for (data_table d = display_data; d != nullptr; d = d->next) ++n;
+  g.shown[s->serial] = data_table_new(n, display_data, n, 0);
+}
+
+data_table state_shown_data(state s) {
+  auto it = g.shown.find(s->serial);
+  return it != g.shown.end() ? it->second : s->data;
 }
 
 // Generation

@@ -23,6 +23,11 @@ bool lts_incomplete();
 // Expansion of one state, for the generator and the simulator
 void expand_state(state s, bool& incomplete);
 void simulate_state(state s, data_table& display_data);
+// A state the simulator steps to: simulated, and when it has no data of its own it keeps a copy
+// of display_data to show, beside the store, so that it shows the same however it is reached.
+void simulate_target(state s, data_table& display_data);
+// What DATA shows for s: the copy kept when the simulator first stepped to it, else its data.
+data_table state_shown_data(state s);
 
 // Generation; progress marks and the size lines go to standard output.
 void generate_lts();

@@ -51,7 +51,6 @@ struct Simulator {
   std::string input_name;
   state current_state = nullptr;
   data_table display_data = nullptr;  // filled while a state is simulated
-  data_table shown_data = nullptr;    // what DATA shows; never part of a stored state
   bool debug_file_created = false;
 };
 
@@ -71,12 +70,6 @@ Command read_command() {
 }
 
 void free_table(data_table& table) { data_table_free(table); }
-
-data_table copy_table(data_table table) {
-  int n = 0;
-  for (data_table d = table; d != nullptr; d = d->next) ++n;
-  return data_table_new(n, table, n, 0);
-}
 
 bool needs_root() {
   if (root_defined()) return true;
@@ -120,8 +113,6 @@ void use_process(Simulator& sim, std::int32_t k) {
   set_root_process(d->body);
   state root = root_state();
   simulate_state(root, sim.display_data);
-  free_table(sim.shown_data);
-  sim.shown_data = copy_table(state_data(root));
   show_state(root);
   sim.current_state = root;
 }
@@ -131,9 +122,7 @@ transition take_transition(Simulator& sim, std::int32_t k) {
   if (t == nullptr) return nullptr;
   free_table(sim.display_data);
   state target = transition_target(t);
-  simulate_state(target, sim.display_data);
-  free_table(sim.shown_data);
-  sim.shown_data = copy_table(state_data(target) != nullptr ? state_data(target) : sim.display_data);
+  simulate_target(target, sim.display_data);
   show_state(target);
   sim.current_state = target;
   return t;
@@ -170,7 +159,6 @@ void generate(Simulator& sim) {
   ConsoleLine("memvail = " + IntToStr(FreeHeapBytes()));
   ConsoleLine("end of generation");
   sim.current_state = nullptr;
-  free_table(sim.shown_data);
 }
 
 // False after QUIT.
@@ -207,7 +195,7 @@ bool run_command(Simulator& sim, const Command& c) {
   } else if (w == "SHOW-TR") {
     print_transitions(pretty_stdout, sim.current_state);
   } else if (w == "DATA") {
-    if (needs_root() && sim.current_state != nullptr) data_table_print(pretty_stdout, sim.shown_data);
+    if (needs_root() && sim.current_state != nullptr) data_table_print(pretty_stdout, state_shown_data(sim.current_state));
   } else if (w == "USE") {
     use_process(sim, c.number);
   } else if (w == "TR") {
@@ -220,8 +208,6 @@ bool run_command(Simulator& sim, const Command& c) {
       state s = state_with_id(c.number);
       if (s != nullptr) {
         sim.current_state = s;
-        free_table(sim.shown_data);
-        sim.shown_data = copy_table(state_data(s));
         show_state(s);
       }
     } else {
@@ -260,7 +246,6 @@ int Simulate(int argc, char** argv) {
   }
   CommandSourceStop();
   free_table(sim.display_data);
-  free_table(sim.shown_data);
   return ExitNormal;
 }
 
