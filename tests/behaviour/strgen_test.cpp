@@ -211,6 +211,16 @@ TEST_F(strgen, LetBindsTheSlotAndTheTargetKeepsTheBinding) {
   EXPECT_EQ(x.Arcs(state_find_or_new(let, 1, one)), (Arcs{"a!1:2 -> b!n"}));
 }
 
+TEST_F(strgen, ALetBeyondTheDataGrowsItWithZeroCells) {
+  // Slot 1 lies between the data's end and the bound slot: it holds 0, not a copy of slot 0.
+  bexpr offers = Prefix("a", {Var(0, IntSort, 0), Var(1, IntSort, 0), Var(2, IntSort, 0)}, stop);
+  data_table five = data_table_new(1, nullptr, 0, 0);
+  data_put(five, 0, NoLiteral, 5);
+  state s = state_find_or_new(bexpr_let_quiet(2, NoLiteral, Int(7), offers), 1, five);
+  data_table_free(five);
+  EXPECT_EQ(x.Arcs(s), (Arcs{"a!5:2!0:2!7:2 -> stop"}));
+}
+
 TEST_F(strgen, ErrorAndCatastrophe) {
   EXPECT_EQ(x.Arcs(bexpr_error()), (Arcs{"$error -> stop"}));
   EXPECT_FALSE(x.incomplete);
