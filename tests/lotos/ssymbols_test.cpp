@@ -695,6 +695,25 @@ TEST_F(ssymclose, ACallWithoutGatesOrParametersBecomesACopyOfTheBody) {
   EXPECT_EQ(outer->body, inner_call);
 }
 
+TEST_F(ssymclose, ACallOfAnAbsorbingBodyBecomesThatBodyWhateverItsGatesAndParameters) {
+  // Relabelled and with a parameter, the call still is $ERROR or $CATASTROPHE, so that a choice
+  // or a parallel composition around it absorbs it as it would absorb the body itself.
+  for (const bexpr_operator op : {error_op, catastrophe_op}) {
+    SetUp();
+    const bexpr body = op == error_op ? bexpr_error() : bexpr_catastrophe();
+    At(3, 7, "P");
+    data_record* params = Parameters({"X"}, "INT");
+    scope_record* p = process_find_or_add("P", 3, 7);
+    proc_set_arg_count(p, 1, params);
+    Define("P", Gates({"g"}), body);
+    scope_close();
+    Parameters({"U"}, "INT");
+    const bexpr call = Call("P", Gates({"a"}), 1);
+    change_references_to_body(p);
+    EXPECT_EQ(call->op, op);
+  }
+}
+
 TEST_F(ssymclose, NamesResolveOutwardOneScopeAtEachClose) {
   At(1, 7, "COLOUR");
   sort_record* colour = sort_find_or_add("COLOUR");
