@@ -112,6 +112,15 @@ TEST_F(sbehcons, Laws) {
          return bexpr_rename(swap, bexpr_rename(swap, A()));
        },
        A, {}},
+      {"relabelling of i; (relabelling of P) is i; (composed relabelling of P)",
+       [] { return bexpr_rename(Relabelling({"b"}, {"c"}), I(Rename(Relabelling({"a"}, {"b"}), A()))); },
+       [] { return I(Rename(gpl_compose(Relabelling({"b"}, {"c"}), Relabelling({"a"}, {"b"})), A())); }, {}},
+      {"relabelling of i; (relabelling of P) that composes to the identity is i; P",
+       [] {
+         gpl_index swap = Relabelling({"a", "b"}, {"b", "a"});
+         return bexpr_rename(swap, I(Rename(swap, A())));
+       },
+       [] { return I(A()); }, {}},
       {"relabelling over an identity relabelling node",
        [] { return bexpr_rename(Relabelling({"a"}, {"b"}), Rename(gpl_identity, A())); },
        [] { return Rename(Relabelling({"a"}, {"b"}), A()); }, {}},
@@ -153,6 +162,11 @@ TEST_F(sbehcons, Laws) {
       {"quiet: let x = 1 in i; P is i; let x = 1 in P",
        [] { return bexpr_let_quiet(1, FirstLiteralId, Int(1), I(A())); },
        [] { return I(LetNode(1, Int(1), A())); }, {}},
+      {"quiet: let x = 1 in i; let x = 2 in P is i; let x = 2 in P",
+       [] { return bexpr_let_quiet(1, FirstLiteralId, Int(1), I(LetNode(1, Int(2), A()))); },
+       [] { return I(LetNode(1, Int(2), A())); }, {}},
+      {"quiet: let x = 1 in i; stop is i; stop", [] { return bexpr_let_quiet(1, FirstLiteralId, Int(1), I(S())); },
+       [] { return I(S()); }, {}},
       {"let x = 1 in i; P stays", [] { return bexpr_let(1, FirstLiteralId, Int(1), I(A())); },
        [] { return LetNode(1, Int(1), I(A())); }, {}},
       {"let over a prefix", [] { return bexpr_let(1, FirstLiteralId, Int(1), A()); },
