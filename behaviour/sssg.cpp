@@ -100,10 +100,12 @@ void simulate_state(state s, data_table& display_data) {
 
 void simulate_target(state s, data_table& display_data) {
   simulate_state(s, display_data);
-  if (s->data != nullptr || display_data == nullptr || g.shown.count(s->serial) != 0) return;
+  if (s->data != nullptr || display_data == nullptr) return;
+  auto [kept, fresh] = g.shown.try_emplace(s->serial, nullptr);
+  if (!fresh) return;
   int n = 0;
   for (data_table d = display_data; d != nullptr; d = d->next) ++n;
-  g.shown[s->serial] = data_table_new(n, display_data, n, 0);
+  kept->second = data_table_new(n, display_data, n, 0);
 }
 
 data_table state_shown_data(state s) {

@@ -195,7 +195,8 @@ bool run_command(Simulator& sim, const Command& c) {
   } else if (w == "SHOW-TR") {
     print_transitions(pretty_stdout, sim.current_state);
   } else if (w == "DATA") {
-    if (needs_root() && sim.current_state != nullptr) data_table_print(pretty_stdout, state_shown_data(sim.current_state));
+    if (needs_root() && sim.current_state != nullptr)
+      data_table_print(pretty_stdout, state_shown_data(sim.current_state));
   } else if (w == "USE") {
     use_process(sim, c.number);
   } else if (w == "TR") {
