@@ -237,7 +237,7 @@ void print_process_list(pretty_file out) {
 process_definition_record* process_with_index(pretty_file out, std::int32_t k) {
   process_definition_record* found = nullptr;
   std::int32_t i = 0;
-  for (process_definition_record* d = process_definitions(); d != nullptr; d = d->next) {
+  for (process_definition_record* d = process_definitions(); d != nullptr && k <= MaxIndex; d = d->next) {
     ++i;
     if (k == 0 ? d->next == nullptr : i == k) {
       found = d;
@@ -252,7 +252,7 @@ process_definition_record* process_with_index(pretty_file out, std::int32_t k) {
 }
 
 transition transition_with_index(transition list, std::int32_t k) {
-  if (k <= 0) return nullptr;
+  if (k <= 0 || k > MaxIndex) return nullptr;
   for (std::int32_t i = 1; list != nullptr; list = list->next, ++i)
     if (i == k) return list;
   return nullptr;

@@ -18,6 +18,8 @@ void sbprint_Check(bool failed, std::string_view message);
 void pretty_print_process_body(pretty_file out, bexpr node);
 void print_process(pretty_file out, const process_definition_record* definition);
 void print_process_list(pretty_file out);
+// Process and transition indexes are 16-bit: a larger one is never found.
+inline constexpr std::int32_t MaxIndex = 65535;
 // 0 is the first process defined, k > 0 the k-th of the list counted from the newest; nil (after the
 // not-found line) when there is none.
 process_definition_record* process_with_index(pretty_file out, std::int32_t k);

@@ -8,6 +8,8 @@
 namespace qur {
 namespace {
 
+constexpr std::size_t MaxLtsCheckLine = 255;  // what IsLTSFile reads of a first line
+
 struct State {
   std::string current_line;
   std::string previous_line;
@@ -145,7 +147,9 @@ void ReportError(std::string_view message) {
 bool IsLTSFile(const std::string& name) {
   InputFile file = OpenInputFile(name);
   if (!file) return false;
-  std::string first = ReadLine(file.get());
+  // The first word decides: an endless first line (a device, say) is not read whole.
+  bool too_long = false;
+  std::string first = ReadLine(file.get(), MaxLtsCheckLine, &too_long);
   std::size_t start = first.find_first_not_of(' ');
   return start != std::string::npos && first.compare(start, 3, "LTS") == 0;
 }

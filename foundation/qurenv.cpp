@@ -62,7 +62,7 @@ InputFile OpenInputFile(const std::string& name) {
   return file;
 }
 
-void StrToLongCode(std::string_view text, std::int32_t& value, std::int16_t& code) {
+void StrToLongCode(std::string_view text, std::int32_t& value, std::int16_t& code, bool halt_when_too_large) {
   value = 0;
   if (text.empty() || text[0] < '0' || text[0] > '9') {
     code = -1;
@@ -78,8 +78,8 @@ void StrToLongCode(std::string_view text, std::int32_t& value, std::int16_t& cod
       too_large = v > std::numeric_limits<std::int32_t>::max();
     }
   }
-  qurenv_Check(too_large, [&] { return "number too large: " + std::string(text); });
-  value = static_cast<std::int32_t>(v);
+  qurenv_Check(too_large && halt_when_too_large, [&] { return "number too large: " + std::string(text); });
+  value = too_large ? 0 : static_cast<std::int32_t>(v);
 }
 
 std::string FileDateText(std::FILE* file) {

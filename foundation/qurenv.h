@@ -34,8 +34,9 @@ InputFile OpenInputFile(const std::string& name);
 // Numbers
 // Empty text or a first character that is not a digit: value 0, code -1. Otherwise code 0 and the
 // decimal value, 0 when other characters follow the digits. Digits beyond the 32-bit range stop the
-// program ("error in module qurenv: number too large: " and the text) instead of giving a wrong value.
-void StrToLongCode(std::string_view text, std::int32_t& value, std::int16_t& code);
+// program ("error in module qurenv: number too large: " and the text) instead of giving a wrong value,
+// unless halt_when_too_large is false: then they give 0 as well, as any text that is no 32-bit number.
+void StrToLongCode(std::string_view text, std::int32_t& value, std::int16_t& code, bool halt_when_too_large = true);
 
 // Time
 // The open file's date and time of last change, "1994-06-09  9:05:04"; empty when unknown, and

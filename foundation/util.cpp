@@ -37,6 +37,13 @@ std::int32_t StrToLong(std::string_view text) {
   return code == 0 ? value : 0;
 }
 
+std::int32_t StrToLongOrZero(std::string_view text) {
+  std::int32_t value = 0;
+  std::int16_t code = 0;
+  StrToLongCode(text, value, code, false);
+  return code == 0 ? value : 0;
+}
+
 std::string UpperStr(std::string_view text) {
   std::string s(text);
   for (char& c : s) {
@@ -157,9 +164,12 @@ void IOError(bool condition, CheckMessage message) {
 
 // Text files
 
+namespace {
+
 // A file is read by one thread only, so the characters are taken without the stream's lock.
-std::string ReadLine(std::FILE* file) {
-  std::string line;
+// Stops after limit characters when the line goes on; keep says whether they are stored.
+bool ReadLineInto(std::FILE* file, std::size_t limit, bool keep, std::string& line) {
+  std::size_t length = 0;
   int c;
   while ((c = getc_unlocked(file)) != EOF) {
     if (c == '\n') break;
@@ -168,9 +178,33 @@ std::string ReadLine(std::FILE* file) {
       if (next != '\n' && next != EOF) std::ungetc(next, file);
       break;
     }
-    line.push_back(static_cast<char>(c));
+    if (length == limit) {
+      std::ungetc(c, file);
+      return false;
+    }
+    ++length;
+    if (keep) line.push_back(static_cast<char>(c));
   }
+  return true;
+}
+
+}  // namespace
+
+std::string ReadLine(std::FILE* file) {
+  std::string line;
+  ReadLineInto(file, std::string::npos, true, line);
   return line;
+}
+
+std::string ReadLine(std::FILE* file, std::size_t limit, bool* too_long) {
+  std::string line;
+  *too_long = !ReadLineInto(file, limit, true, line);
+  return line;
+}
+
+void SkipLine(std::FILE* file) {
+  std::string none;
+  ReadLineInto(file, std::string::npos, false, none);
 }
 
 bool AtEndOfFile(std::FILE* file) {

@@ -19,6 +19,9 @@ inline constexpr const char* VersionText = "v2.01";
 std::string IntToStr(std::int64_t value);  // "-12", "0", "345"
 // 0 unless the whole text is digits; digits beyond the 32-bit range stop the program (StrToLongCode).
 std::int32_t StrToLong(std::string_view text);
+// The same, but digits beyond the 32-bit range give 0 too: for the numbers a user types, where a
+// wrong number must not end the run.
+std::int32_t StrToLongOrZero(std::string_view text);
 std::string UpperStr(std::string_view text);    // only a..z change
 std::string LowerStr(std::string_view text);    // only A..Z change
 // Right-aligns the text in a field of the width (a longer text stays whole).
@@ -51,6 +54,10 @@ void IOError(bool condition, CheckMessage message);
 // The next line without its end (CR LF, LF or a lone CR); at the end of the file what was left,
 // empty when nothing. Lines are read whole, whatever their length.
 std::string ReadLine(std::FILE* file);
+// The same, but never more than limit characters: a line that goes on past them sets *too_long and
+// is left there, its rest unread, so an endless line costs neither memory nor time.
+std::string ReadLine(std::FILE* file, std::size_t limit, bool* too_long);
+void SkipLine(std::FILE* file);  // reads through the end of the line, keeping nothing
 bool AtEndOfFile(std::FILE* file);  // no character is left to read
 
 }  // namespace qur

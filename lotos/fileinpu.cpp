@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "foundation/util.h"
+#include "lotos/stypes.h"
 
 namespace qur {
 namespace {
@@ -27,7 +28,7 @@ void position_line_file(line_file& lf) {
     if (at_end(lf)) {
       lf.wanted_line = lf.next_line;
     } else {
-      ReadLine(lf.handle.get());
+      SkipLine(lf.handle.get());
       ++lf.next_line;
     }
   }
@@ -63,7 +64,9 @@ std::string read_line_file(line_file& lf) {
   position_line_file(lf);
   std::string text;
   if (lf.next_line == lf.wanted_line && !at_end(lf)) {
-    text = ReadLine(lf.handle.get());
+    // A line of MaxRawLine characters is too long already: more of it is never held.
+    bool too_long = false;
+    text = ReadLine(lf.handle.get(), MaxRawLine, &too_long);
     ++lf.next_line;
     if (std::ferror(lf.handle.get())) text.clear();
   }

@@ -26,6 +26,7 @@ void open_line_file(line_file& lf, std::string_view name);
 int close_line_file(line_file& lf);  // the I/O result, 0 when the close went well
 void seek_line_file(line_file& lf, std::uint16_t n);
 bool line_file_eof(line_file& lf);   // positions at the wanted line; an I/O error counts as the end
-std::string read_line_file(line_file& lf);  // the wanted line, whole; empty past the end
+// The wanted line, at most MaxRawLine characters of it (the rest is left unread); empty past the end.
+std::string read_line_file(line_file& lf);
 
 }  // namespace qur

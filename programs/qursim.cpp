@@ -65,7 +65,7 @@ Command read_command() {
   Command c;
   c.end_of_input = !CommandSourceRead(c.word, c.argument);
   c.word = UpperStr(c.word);
-  c.number = StrToLong(c.argument);
+  c.number = StrToLongOrZero(c.argument);
   return c;
 }
 
@@ -218,9 +218,9 @@ bool run_command(Simulator& sim, const Command& c) {
     collect_garbage();
   } else if (w == "QUIT") {
     return false;
-  } else if (StrToLong(w) > 0 && sim.current_state != nullptr) {
+  } else if (StrToLongOrZero(w) > 0 && sim.current_state != nullptr) {
     state source = sim.current_state;
-    transition t = take_transition(sim, StrToLong(w));
+    transition t = take_transition(sim, StrToLongOrZero(w));
     if (t != nullptr) CommandSourceStep(state_id(source), state_id(sim.current_state), gate_name(transition_gate(t)));
   } else {
     unknown_command();

@@ -1,6 +1,7 @@
 // windows/cmdsource.cpp
 #include "windows/cmdsource.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 
@@ -12,6 +13,8 @@
 
 namespace qur {
 namespace {
+
+constexpr std::size_t MaxCommandLine = 255;  // a longer console command line is refused
 
 struct State {
   bool dde_active = false;
@@ -31,13 +34,21 @@ bool CommandSourceRead(std::string& word, std::string& argument) {
     std::string third;
     return read_command(word, argument, third);
   }
-  ConsoleWrite(">");
-  ConsoleFlush();
-  if (AtEndOfFile(stdin)) return false;
-  const std::string line = ReadLine(stdin);
-  word = ExtractWord(1, line);
-  argument = ExtractWord(2, line);
-  return true;
+  for (;;) {
+    ConsoleWrite(">");
+    ConsoleFlush();
+    if (AtEndOfFile(stdin)) return false;
+    bool too_long = false;
+    const std::string line = ReadLine(stdin, MaxCommandLine, &too_long);
+    if (too_long) {  // refused whole, and the session goes on with the next line
+      SkipLine(stdin);
+      ConsoleLine("command line too long: max len = " + IntToStr(MaxCommandLine));
+      continue;
+    }
+    word = ExtractWord(1, line);
+    argument = ExtractWord(2, line);
+    return true;
+  }
 }
 
 void CommandSourceStep(std::int32_t source, std::int32_t target, std::string_view gate) {

@@ -44,6 +44,15 @@ TEST(util, StrToLongStopsOnANumberBeyond32Bits) {
   EXPECT_EQ(h.lines, std::vector<std::string>{"error in module qurenv: number too large: 2147483648"});
 }
 
+TEST(util, StrToLongOrZeroGivesZeroBeyond32Bits) {
+  struct Case { const char* text; std::int32_t want; };
+  const Case cases[] = {{"2147483647", 2147483647}, {"2147483648", 0}, {"99999999999999999999", 0}, {"12x", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(StrToLongOrZero(c.text), c.want);
+  }
+}
+
 TEST(util, PaddingAndReals) {
   EXPECT_EQ(PadLeft("12", 4), "  12");
   EXPECT_EQ(PadLeft("12345", 4), "12345");
@@ -162,6 +171,25 @@ TEST(util, ReadLineKeepsLongLinesWhole) {
   TempFile t(line + "\r\nnext\r\n");
   EXPECT_EQ(ReadLine(t.f), line);
   EXPECT_EQ(ReadLine(t.f), "next");
+}
+
+TEST(util, ReadLineWithALimitStopsAtIt) {
+  TempFile t("abcdef\nabc\nxyz");
+  bool too_long = false;
+  EXPECT_EQ(ReadLine(t.f, 3, &too_long), "abc");
+  EXPECT_TRUE(too_long);
+  SkipLine(t.f);  // the rest of the first line
+  EXPECT_EQ(ReadLine(t.f, 3, &too_long), "abc");
+  EXPECT_FALSE(too_long);
+  EXPECT_EQ(ReadLine(t.f, 3, &too_long), "xyz");
+  EXPECT_FALSE(too_long);
+  EXPECT_TRUE(AtEndOfFile(t.f));
+
+  std::FILE* zero = std::fopen("/dev/zero", "rb");
+  ASSERT_NE(zero, nullptr);
+  EXPECT_EQ(ReadLine(zero, 255, &too_long).size(), 255u);
+  EXPECT_TRUE(too_long);
+  std::fclose(zero);
 }
 
 }  // namespace
