@@ -13,6 +13,7 @@
 #include "foundation/util.h"
 #include "lotos/serror.h"
 #include "lotos/sgates.h"
+#include "lotos/sparser.h"
 #include "lotos/ssymbols.h"
 
 namespace qur {
@@ -38,12 +39,34 @@ void AppendNumber(std::string& text, std::int32_t n) {
 
 void sfileout_Init() {}
 
-void write_lts(const std::string& name) {
-  IOError(name.size() > static_cast<std::size_t>(MaxLtsFileName),
-          "file name longer than " + IntToStr(MaxLtsFileName) + " characters: " + name);
+std::string lts_file_problem(const std::string& name) {
+  if (name.size() > static_cast<std::size_t>(MaxLtsFileName))
+    return "file name longer than " + IntToStr(MaxLtsFileName) + " characters: " + name;
+  // HISTORY holds the command line between "|": a "|" in it ends the value early, and a "--"
+  // starts a comment; no tool could read the file back.
+  for (const std::string& p : ProgramParams()) {
+    for (const char* bad : {"--", "|"}) {
+      if (p.find(bad) != std::string::npos)
+        return "a file name holding \"" + std::string(bad) + "\" cannot be recorded in the header: " + p;
+    }
+  }
+  if (file_was_read(name)) return "input and output files cannot be same: " + name;
+  if (!TextOut::CanOpen(name)) return "error in creating file " + name;
+  return "";
+}
+
+void check_lts_file(const std::string& name) {
+  const std::string problem = lts_file_problem(name);
+  IOError(!problem.empty(), problem);
+}
+
+namespace {
+
+std::string write_lts_file(const std::string& name) {
+  if (std::string problem = lts_file_problem(name); !problem.empty()) return problem;
   number_untraversed_actions();
   TextOut file;
-  IOError(!file.Open(name), "error in creating file " + name);
+  if (!file.Open(name)) return "error in creating file " + name;
   lts_size size = ss_size();
   file.Line("LTS |B|");
   file.Line("ROOT |" + IntToStr(root_defined() ? root_state()->id : 0) + "|");
@@ -89,7 +112,21 @@ void write_lts(const std::string& name) {
   file.Line("NODES");
   file.Line("END_NODES");
   file.Line("END_LTS");
-  IOError(!file.Close(), "error in writing file " + name);
+  if (!file.Close()) return "error in writing file " + name;
+  return "";
+}
+
+}  // namespace
+
+void write_lts(const std::string& name) {
+  const std::string problem = write_lts_file(name);
+  IOError(!problem.empty(), problem);
+}
+
+bool write_lts_reported(const std::string& name) {
+  const std::string problem = write_lts_file(name);
+  if (!problem.empty()) IOErrorLine(problem);
+  return problem.empty();
 }
 
 }  // namespace qur

@@ -49,6 +49,9 @@ void HostAdviseHugePages(void* block, std::size_t bytes);
 // opened itself, and *temp is then empty. Null when the target could not be created or written
 // there (a missing folder, a folder as the target, a file without write permission).
 std::FILE* HostCreateReplacement(const std::string& name, std::string* temp, std::string* target);
+// True when HostCreateReplacement would succeed now; nothing is left behind, and a device or a
+// pipe is not opened.
+bool HostCanCreateReplacement(const std::string& name);
 // Puts the closed temporary file in place of the target, with the target's permissions (those of
 // a new file when there was none); false, with the temporary file removed, when that fails.
 bool HostCommitReplacement(const std::string& temp, const std::string& target);

@@ -168,28 +168,48 @@ HostTimeOfDay HostLocalTime() {
 
 void HostAdviseHugePages(void* block, std::size_t bytes) { madvise(block, bytes, MADV_HUGEPAGE); }
 
-std::FILE* HostCreateReplacement(const std::string& name, std::string* temp, std::string* target) {
-  temp->clear();
+namespace {
+
+enum class Place { Refused, Device, File };
+
+// Where the replacement of name goes: *target, and for a file the mode it gets.
+Place PlaceOf(const std::string& name, std::string* target, mode_t* mode) {
   *target = FollowLinks(name);
-  if (target->empty()) return nullptr;
-  mode_t mode = 0;
+  if (target->empty()) return Place::Refused;
   struct stat st {};
   if (stat(target->c_str(), &st) == 0) {
     // A device or a pipe cannot be replaced: it is written as it is.
-    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return std::fopen(target->c_str(), "wb");
+    if (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) return Place::Device;
     // What opening the target for writing would refuse is refused here too.
-    if (S_ISDIR(st.st_mode) || access(target->c_str(), W_OK) != 0) return nullptr;
-    mode = st.st_mode & 07777;
+    if (S_ISDIR(st.st_mode) || access(target->c_str(), W_OK) != 0) return Place::Refused;
+    *mode = st.st_mode & 07777;
   } else {
     const mode_t mask = umask(0);
     umask(mask);
-    mode = 0666 & ~mask;
+    *mode = 0666 & ~mask;
   }
-  std::size_t slash = target->rfind('/');
-  std::string pattern = (slash == std::string::npos ? std::string() : target->substr(0, slash + 1)) + ".qurXXXXXX";
+  return Place::File;
+}
+
+// A new temporary file beside the target; -1 when none can be made there.
+int MakeTemp(const std::string& target, std::string* temp) {
+  std::size_t slash = target.rfind('/');
+  std::string pattern = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".qurXXXXXX";
   int fd = mkstemp(pattern.data());
+  if (fd >= 0) *temp = pattern;
+  return fd;
+}
+
+}  // namespace
+
+std::FILE* HostCreateReplacement(const std::string& name, std::string* temp, std::string* target) {
+  temp->clear();
+  mode_t mode = 0;
+  const Place place = PlaceOf(name, target, &mode);
+  if (place == Place::Refused) return nullptr;
+  if (place == Place::Device) return std::fopen(target->c_str(), "wb");
+  int fd = MakeTemp(*target, temp);
   if (fd < 0) return nullptr;
-  *temp = pattern;
   Remember(*temp);
   std::FILE* file = fchmod(fd, mode) == 0 ? fdopen(fd, "wb") : nullptr;
   if (file == nullptr) {
@@ -197,6 +217,19 @@ std::FILE* HostCreateReplacement(const std::string& name, std::string* temp, std
     HostDiscardReplacement(*temp);
   }
   return file;
+}
+
+bool HostCanCreateReplacement(const std::string& name) {
+  std::string target, temp;
+  mode_t mode = 0;
+  const Place place = PlaceOf(name, &target, &mode);
+  if (place != Place::File) return place == Place::Device;
+  // The one sure test of a folder is to make the file there.
+  int fd = MakeTemp(target, &temp);
+  if (fd < 0) return false;
+  close(fd);
+  unlink(temp.c_str());
+  return true;
 }
 
 bool HostCommitReplacement(const std::string& temp, const std::string& target) {

@@ -30,6 +30,14 @@ bool TextOut::Open(const std::string& name) {
   return file_ != nullptr;
 }
 
+bool TextOut::OpenToAppend(const std::string& name) {
+  Drop();
+  file_ = std::fopen(name.c_str(), "ab");
+  return file_ != nullptr;
+}
+
+bool TextOut::CanOpen(const std::string& name) { return HostCanCreateReplacement(name); }
+
 bool TextOut::Finish() {
   if (finished_) return true;
   if (file_ == nullptr) return false;

@@ -21,6 +21,11 @@ class TextOut {
   // Prepares the file (a symbolic link is followed, so the file it names is replaced); false
   // when it cannot be created.
   bool Open(const std::string& name);
+  // Opens the file to add lines at its end, written in place at Close (there is no old content to
+  // keep); false when it cannot be opened.
+  bool OpenToAppend(const std::string& name);
+  // True when Open would succeed now; nothing is created or opened.
+  static bool CanOpen(const std::string& name);
   void Write(std::string_view text) {
     text_.append(text);
     if (text_.size() >= PieceBytes) WritePiece();

@@ -156,10 +156,14 @@ void CheckMemory() {
 
 void IOError(bool condition, CheckMessage message) {
   if (!condition) return;
-  std::string line = ProgramBaseName() + " io-error: ";
-  line.append(message.Text());
-  ConsoleLine(line);
+  IOErrorLine(message.Text());
   HaltProgram(ExitNormal);
+}
+
+void IOErrorLine(std::string_view message) {
+  std::string line = ProgramBaseName() + " io-error: ";
+  line.append(message);
+  ConsoleLine(line);
 }
 
 // Text files

@@ -49,6 +49,8 @@ void CheckMemory();
 // When the condition holds: program base name + " io-error: " + message, exit code 0.
 // The message may be a callable, called only when the condition holds (CheckMessage).
 void IOError(bool condition, CheckMessage message);
+// The line of IOError alone, for a program that goes on after a file error.
+void IOErrorLine(std::string_view message);
 
 // Text files
 // The next line without its end (CR LF, LF or a lone CR); at the end of the file what was left,

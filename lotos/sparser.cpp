@@ -33,6 +33,7 @@ constexpr int MaxNesting = 10000;
 
 struct State {
   std::vector<std::string> open_files;  // the LOTOS files being read, outermost first
+  std::vector<std::string> files_read;
   int query_kind = 0;
   int gate_token_kind = 0;
   int nesting = 0;  // productions under way
@@ -908,6 +909,7 @@ void external_lotos_process(scope_record* proc, const std::string& name) {
   const token_code after = current_token;
   push_scanner_state();
   g.open_files.push_back(name);
+  g.files_read.push_back(name);
   open_source(name);
   current_token = get_token();
   process_definition(proc);
@@ -920,6 +922,7 @@ void external_lotos_process(scope_record* proc, const std::string& name) {
 bexpr external_lts_entry(scope_record* proc, const std::string& name, vexpr guard) {
   const token_code after = current_token;
   push_scanner_state();
+  g.files_read.push_back(name);
   bexpr b = read_external_lts(name, proc->formal_gates);
   if (guard != nullptr) b = bexpr_guard(guard, b);
   pop_scanner_state();
@@ -1285,12 +1288,20 @@ bool parse_file(std::string_view name) {
   }
   symbols_init();
   g.open_files = {file};
+  g.files_read = {file};
   open_source(file);
   current_token = get_token();
   if (current_token != tok_eof) specification();
   symbols_close();
   close_source();
   return true;
+}
+
+bool file_was_read(const std::string& name) {
+  for (const std::string& read : g.files_read) {
+    if (same_file(read, name)) return true;
+  }
+  return false;
 }
 
 std::string resolve_external_name(std::string_view name) {

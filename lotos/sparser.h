@@ -19,6 +19,9 @@ void sparser_Init();  // registers "query_record" and "gate_token_record"
 // Parses one LOTOS file into the symbol tables and the behaviour store. False, after one line,
 // when the file is missing or its name is unusable; every error inside it ends the program.
 bool parse_file(std::string_view name);
+// True when the name leads to one of the files the last parse read (the specification, its
+// external LOTOS and LTS files), however it is spelt: an output must not replace any of them.
+bool file_was_read(const std::string& name);
 
 // Errors: the listing with the mark under the current token, then exit code 1.
 void syntax_error(bool condition, std::string_view message);  // "Syntax error: " + message

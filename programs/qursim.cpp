@@ -2,9 +2,6 @@
 // The simulator: loads one LOTOS specification and walks through its behaviour by the commands it
 // reads line by line from standard input, so a file or a pipe can drive a whole session.
 #include <cstdint>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
 #include "behaviour/behaviour.h"
@@ -128,28 +125,32 @@ transition take_transition(Simulator& sim, std::int32_t k) {
   return t;
 }
 
-std::string read_file(const std::string& name) {
-  std::ifstream in(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The debug file grows by one entry per PRINT-STATE; the whole file is written again each time.
+// The debug file gets one entry per PRINT-STATE, added at its end; a file error is reported and
+// the session goes on.
 void print_state_to_debug_file(Simulator& sim) {
   if (sim.current_state == nullptr) return;
   std::string name = sim.input_name;
   ChangeExt(name, "dbg");
-  IOError(name.size() > static_cast<std::size_t>(MaxLtsFileName),
-          "file name longer than " + IntToStr(MaxLtsFileName) + " characters: " + name);
-  std::string before = sim.debug_file_created ? read_file(name) : std::string();
+  if (name.size() > static_cast<std::size_t>(MaxLtsFileName)) {
+    IOErrorLine("file name longer than " + IntToStr(MaxLtsFileName) + " characters: " + name);
+    return;
+  }
+  if (file_was_read(name)) {  // a specification named *.dbg
+    IOErrorLine("input and output files cannot be same: " + name);
+    return;
+  }
   TextOut file;
-  IOError(!file.Open(name), "error in creating file " + name);
-  if (sim.debug_file_created)
-    file.Write(before);
-  else
-    file.Line("Debug of file " + sim.input_name);
-  sim.debug_file_created = true;
+  if (!(sim.debug_file_created ? file.OpenToAppend(name) : file.Open(name))) {
+    IOErrorLine("error in creating file " + name);
+    return;
+  }
+  if (!sim.debug_file_created) file.Line("Debug of file " + sim.input_name);
   print_state_heading(&file, sim.current_state);
-  IOError(!file.Close(), "error in writing file " + name);
+  if (!file.Close()) {
+    IOErrorLine("error in writing file " + name);
+    return;
+  }
+  sim.debug_file_created = true;
 }
 
 void generate(Simulator& sim) {
@@ -188,7 +189,7 @@ bool run_command(Simulator& sim, const Command& c) {
   } else if (w == "WRITE") {
     if (needs_root()) {
       if (!c.argument.empty())
-        write_lts(c.argument);
+        write_lts_reported(c.argument);
       else
         ConsoleLine("Usage: WRITE <filename>");
     }

@@ -33,6 +33,7 @@ int GenerateStateSpace(int, char**) {
     if (root != nullptr && root->formal_params != nullptr) {
       qur::ConsoleLine("**** Error: process with variable list cannot be used as a root process!");
     } else if (root != nullptr) {
+      qur::check_lts_file(qur::ParamOutfile());  // before the work of generating
       qur::set_root_process(root->body);
       qur::generate_lts();
       qur::write_lts(qur::ParamOutfile());
