@@ -1307,14 +1307,18 @@ bool file_was_read(const std::string& name) {
 std::string resolve_external_name(std::string_view name) {
   std::string found(name);
   if (FileExists(found)) return found;
+  // A file that is there but does not open (at the open-file limit, say) is not called missing.
+  std::error_code error;
+  bool present = std::filesystem::exists(found, error);
   // Names are case-sensitive here: the LTS kind goes before the LOTOS kind, each extension in
   // upper case before lower case.
   for (std::string_view ext : {"LTS", "lts", "LOT", "lot"}) {
     ChangeExt(found, ext);
     if (FileExists(found)) return found;
+    present = present || std::filesystem::exists(found, error);
   }
   mark_token_position("Error during parsing");
-  end_error_message("external file " + std::string(name) + " does not exist");
+  end_error_message("external file " + std::string(name) + (present ? " cannot be opened" : " does not exist"));
   error_halt();
 }
 
