@@ -10,5 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return qur::fuzz::RunOnInputFile(data, size, "qur_sparser_fuzz.lot",
-                                   [](const std::string& name) { qur::parse_file(name); });
+                                   [](const std::string& name) {
+    if (!qur::parse_file(name)) qur::fuzz::FailLoudly("the parser did not find " + name);
+  });
 }

@@ -44,6 +44,7 @@ void GenerateSome() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   return qur::fuzz::RunOnInputFile(data, size, "qur_sssg_fuzz.lot", [](const std::string& name) {
-    if (qur::parse_file(name)) GenerateSome();
+    if (!qur::parse_file(name)) qur::fuzz::FailLoudly("the parser did not find " + name);
+    GenerateSome();
   });
 }
