@@ -6,6 +6,7 @@
 
 #include "foundation/console.h"
 #include "foundation/exitcode.h"
+#include "foundation/host.h"
 
 namespace qur {
 namespace {
@@ -51,6 +52,21 @@ int RunProgram(int argc, char** argv, ProgramBody body, int halt_code) {
     ConsoleFlush();
     return halt_code;
   }
+}
+
+int RunProgramOnStack(int argc, char** argv, ProgramBody body, std::size_t stack_bytes) {
+  struct Job {
+    int argc;
+    char** argv;
+    ProgramBody body;
+    int code;
+  } job{argc, argv, body, 0};
+  auto run = [](void* j) {
+    Job* job = static_cast<Job*>(j);
+    job->code = RunProgram(job->argc, job->argv, job->body);
+  };
+  if (!HostRunOnStack(stack_bytes, run, &job)) run(&job);
+  return job.code;
 }
 
 }  // namespace qur

@@ -2,6 +2,7 @@
 // The one way a program ends early, and the frame every main runs in.
 // A halt flushes standard output and throws ProgramHalt, so main returns its code and tests catch it.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -52,5 +53,8 @@ int RunProgram(int argc, char** argv, ProgramBody body);
 // For a program whose exit code 0 is a verdict a batch script tests (the comparator's "equivalent"):
 // a halt or the out-of-memory halt that would end with 0 ends with halt_code; other codes are kept.
 int RunProgram(int argc, char** argv, ProgramBody body, int halt_code);
+// RunProgram on a thread whose stack holds stack_bytes, so that how deep the program may recurse
+// does not hang on the stack it was started with; on this thread when no such thread can be made.
+int RunProgramOnStack(int argc, char** argv, ProgramBody body, std::size_t stack_bytes);
 
 }  // namespace qur

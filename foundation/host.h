@@ -1,7 +1,8 @@
 // foundation/host.h
 // What the toolset needs from the operating system, in the toolset's terms: the free heap,
 // a file's time of last change, whether two names lead to one file, the local time of day, huge
-// pages for large tables, and output files that replace their target only when complete.
+// pages for large tables, a thread with a stack of a given size, and output files that replace
+// their target only when complete.
 // Only host_linux.cpp talks to the system.
 #pragma once
 #include <cstddef>
@@ -42,6 +43,13 @@ HostTimeOfDay HostLocalTime();
 // Asks that the block, aligned to and a multiple of 2 MB, be backed by huge pages. Only advice: a
 // system without them serves the block from small pages just the same.
 void HostAdviseHugePages(void* block, std::size_t bytes);
+
+// Stack
+// Runs work(data) on a new thread whose stack holds the given bytes and waits for its end; false,
+// with nothing run, when the system cannot give such a thread (under a small address-space limit).
+bool HostRunOnStack(std::size_t bytes, void (*work)(void*), void* data);
+// The bytes of the calling thread's whole stack (for the first thread, what its limit lets it grow to).
+std::size_t HostStackBytes();
 
 // Output files
 // Opens a new, empty temporary file in the folder of the file that name leads to (symbolic links

@@ -1,6 +1,7 @@
 // foundation/host_linux.cpp
 #include "foundation/host.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -167,6 +168,34 @@ HostTimeOfDay HostLocalTime() {
 }
 
 void HostAdviseHugePages(void* block, std::size_t bytes) { madvise(block, bytes, MADV_HUGEPAGE); }
+
+bool HostRunOnStack(std::size_t bytes, void (*work)(void*), void* data) {
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) return false;
+  struct Job {
+    void (*work)(void*);
+    void* data;
+  } job{work, data};
+  auto run = [](void* j) -> void* {
+    static_cast<Job*>(j)->work(static_cast<Job*>(j)->data);
+    return nullptr;
+  };
+  pthread_t thread;
+  const bool started = pthread_attr_setstacksize(&attr, bytes) == 0 && pthread_create(&thread, &attr, run, &job) == 0;
+  pthread_attr_destroy(&attr);
+  if (started) pthread_join(thread, nullptr);
+  return started;
+}
+
+std::size_t HostStackBytes() {
+  pthread_attr_t attr;
+  std::size_t bytes = 0;
+  if (pthread_getattr_np(pthread_self(), &attr) == 0) {
+    pthread_attr_getstacksize(&attr, &bytes);
+    pthread_attr_destroy(&attr);
+  }
+  return bytes;
+}
 
 namespace {
 

@@ -1,6 +1,7 @@
 // lotos/sparser.cpp
 #include "lotos/sparser.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "behaviour/sfilein.h"
 #include "foundation/console.h"
 #include "foundation/fileread.h"
+#include "foundation/host.h"
 #include "foundation/memstat.h"
 #include "foundation/util.h"
 #include "lotos/serror.h"
@@ -27,16 +29,14 @@ namespace {
 
 constexpr int QueryRecordBytes = 70;
 constexpr int GateTokenRecordBytes = 66;
-// The productions call each other once per level of nesting, so deeper input is refused before
-// it could run the machine stack out.
-constexpr int MaxNesting = 10000;
 
 struct State {
   std::vector<std::string> open_files;  // the LOTOS files being read, outermost first
   std::vector<std::string> files_read;
   int query_kind = 0;
   int gate_token_kind = 0;
-  int nesting = 0;  // productions under way
+  int nesting = 0;  // levels under way
+  int max_nesting = MaxNesting;
 };
 State g;
 
@@ -55,17 +55,25 @@ void set(const token_set& s) { expected_tokens = s; }
   error_halt();
 }
 
-// One level of nesting for as long as a production runs.
+// One level of nesting, as the writer counts it, for as long as a production runs.
 class NestingLevel {
  public:
   NestingLevel() {
-    if (g.nesting == MaxNesting) mark_error("nesting too deep: max = " + IntToStr(MaxNesting));
+    if (g.nesting == g.max_nesting) mark_error("nesting too deep: max = " + IntToStr(g.max_nesting));
     ++g.nesting;
   }
   ~NestingLevel() { --g.nesting; }
   NestingLevel(const NestingLevel&) = delete;
   NestingLevel& operator=(const NestingLevel&) = delete;
 };
+
+// A production called for what the writer sees as one level deeper: the operand after a prefix,
+// a guard or an operator.
+template <class Production>
+auto nested(Production production) {
+  NestingLevel level;
+  return production();
+}
 
 gate_list single_gate(gate_id gate) {
   gate_list list = nullptr;
@@ -309,7 +317,14 @@ void definition_block(scope_record* proc, bexpr body) {
   scope_close();
 }
 
-void process_definition(scope_record* external) {
+struct definition_heading {
+  scope_record* proc = nullptr;
+  int params = 0;
+};
+
+// Everything before ":=". Kept out of line, so that its locals do not stay on the stack through
+// every definition and file nested inside.
+[[gnu::noinline]] definition_heading process_heading(scope_record* external) {
   expect(kw_process);
   std::string name = token_text;
   int line = line_number;
@@ -335,6 +350,23 @@ void process_definition(scope_record* external) {
   proc->formal_gates = gates.gates;
   gate_scope_set(gates.gates);
   if (external == nullptr) process_define(proc, line, col);
+  return {proc, k};
+}
+
+[[gnu::noinline]] void process_ending(scope_record* proc, bool is_external) {
+  if (is_external) {
+    syntax_error(!peek(kw_endproc), "ENDPROC expected, which was not required by old syntax.");
+    expect(kw_endproc);
+  } else {
+    expect(kw_endproc);
+  }
+  check_process_body(proc, false);
+}
+
+void process_definition(scope_record* external) {
+  NestingLevel level;  // a definition inside another, or in a file another file takes it from
+  const definition_heading heading = process_heading(external);
+  scope_record* proc = heading.proc;
   expect(sym_assign);
   bool is_external = false;
   if (test({kw_dollar_external})) {
@@ -345,14 +377,8 @@ void process_definition(scope_record* external) {
   } else {
     definition_block(proc, nullptr);
   }
-  for (int i = 0; i < k; ++i) variable_undeclare();
-  if (is_external) {
-    syntax_error(!peek(kw_endproc), "ENDPROC expected, which was not required by old syntax.");
-    expect(kw_endproc);
-  } else {
-    expect(kw_endproc);
-  }
-  check_process_body(proc, false);
+  for (int i = 0; i < heading.params; ++i) variable_undeclare();
+  process_ending(proc, is_external);
 }
 
 void specification() {
@@ -606,7 +632,6 @@ accept_result accept_list() {
 bexpr disable_expression();
 
 bexpr enable_expression() {
-  NestingLevel level;
   bexpr b1 = disable_expression();
   if (!accept(sym_enable)) return b1;
   const gpl_index to_delta1 = relabelling_of(gate_delta, gate_delta1);
@@ -618,7 +643,7 @@ bexpr enable_expression() {
     accepted = accept_list();
     expect(kw_in);
   }
-  bexpr b2 = enable_expression();
+  bexpr b2 = nested(enable_expression);
   bexpr step = bexpr_action(gate_delta, accepted.offers, nullptr, nullptr, bexpr_rename(to_delta1, b2));
   for (int i = 0; i < accepted.declared; ++i) step = bexpr_value_choice(undeclare_choice_variable(), step);
   gate_list delta = gate_list_delta();
@@ -630,34 +655,32 @@ bexpr enable_expression() {
 bexpr parallel_expression();
 
 bexpr disable_expression() {
-  NestingLevel level;
   bexpr b1 = parallel_expression();
   if (!accept(sym_disable)) return b1;
-  bexpr b2 = disable_expression();
+  bexpr b2 = nested(disable_expression);
   return bexpr_disable(b1, b2);
 }
 
 bexpr alternative_expression();
 
 bexpr parallel_expression() {
-  NestingLevel level;
   bexpr b1 = alternative_expression();
   note({sym_bar_lbracket, sym_parallel, sym_interleave});
   if (peek(sym_interleave)) {
     expect(sym_interleave);
-    bexpr b2 = parallel_expression();
+    bexpr b2 = nested(parallel_expression);
     return bexpr_interleave(b1, b2);
   }
   if (peek(sym_parallel)) {
     expect(sym_parallel);
-    bexpr b2 = parallel_expression();
+    bexpr b2 = nested(parallel_expression);
     return bexpr_full_sync(b1, b2);
   }
   if (peek(sym_bar_lbracket)) {
     expect(sym_bar_lbracket);
     gate_list gates = gate_names(-1, true, true).gates;
     expect(sym_rbracket_bar);
-    bexpr b2 = parallel_expression();
+    bexpr b2 = nested(parallel_expression);
     bexpr result = bexpr_sync_on(gates, b1, b2);
     gate_list_free(gates);
     return result;
@@ -668,35 +691,32 @@ bexpr parallel_expression() {
 bexpr guarded_expression();
 
 bexpr alternative_expression() {
-  NestingLevel level;
   bexpr b1 = guarded_expression();
   if (!accept(sym_choice)) return b1;
-  bexpr b2 = alternative_expression();
+  bexpr b2 = nested(alternative_expression);
   parser_error(b1 == nullptr, "left side of choice expression empty or stop");
   parser_error(b2 == nullptr, "right side of choice expression empty or stop");
   return bexpr_choice(b1, b2);
 }
 
 bexpr guarded_expression() {
-  NestingLevel level;
   if (!accept(sym_lbracket)) return action_expression();
   vexpr condition = guard_value();
   expect(sym_rbracket);
   expect(sym_arrow);
   syntax_error(peek(kw_dollar_external), "Process not declared as $external call process");
-  bexpr b = guarded_expression();
+  bexpr b = nested(guarded_expression);
   return bexpr_guard(condition, b);
 }
 
 bexpr primary();
 
 bexpr action_expression() {
-  NestingLevel level;
   note({kw_i, tok_identifier});
   if (peek(kw_i)) {
     expect(kw_i);
     expect(sym_semicolon);
-    bexpr b = action_expression();
+    bexpr b = nested(action_expression);
     return bexpr_internal_prefix(b);
   }
   if (!peek(tok_identifier)) return primary();
@@ -734,7 +754,7 @@ bexpr action_expression() {
   }
   expect(sym_semicolon);
   gate_id gate = gate_add(name);
-  bexpr b = action_expression();
+  bexpr b = nested(action_expression);
   bexpr a = bexpr_action(gate, offers, nullptr, nullptr, b);
   if (predicate != nullptr) a = bexpr_guard(predicate, a);
   for (int i = 0; i < questions; ++i) a = bexpr_value_choice(undeclare_choice_variable(), a);
@@ -899,11 +919,17 @@ bool same_file(const std::string& a, const std::string& b) {
   return a == b || std::filesystem::equivalent(a, b, error);
 }
 
-void external_lotos_process(scope_record* proc, const std::string& name) {
+// The parts of an external body around the nested parse are kept out of line, so that their
+// locals do not stay on the stack through every file nested inside.
+[[gnu::noinline]] void check_not_being_read(const std::string& name) {
   for (const std::string& open : g.open_files) {
     // Reading a file that is being read would never end.
     syntax_error(same_file(open, name), "file " + name + " includes itself");
   }
+}
+
+void external_lotos_process(scope_record* proc, const std::string& name) {
+  check_not_being_read(name);
   expect(tok_string);
   expect(sym_semicolon);
   const token_code after = current_token;
@@ -930,6 +956,8 @@ bexpr external_lts_entry(scope_record* proc, const std::string& name, vexpr guar
   return b;
 }
 
+void external_lts_definition(scope_record* proc, std::string name, vexpr guard);
+
 void external_definition(scope_record* proc) {
   expect(kw_dollar_external);
   vexpr guard = nullptr;
@@ -937,13 +965,17 @@ void external_definition(scope_record* proc) {
     guard = guard_prefix();
     if (peek(kw_dollar_external)) expect(kw_dollar_external);
   }
-  std::string name = external_file_name();
+  const std::string name = external_file_name();
   if (!IsLTSFile(name)) {
     // The process comes whole from the other file: a guard would have nothing to guard.
     syntax_error(guard != nullptr, "no guard allowed before a LOTOS file");
     external_lotos_process(proc, name);
     return;
   }
+  external_lts_definition(proc, name, guard);
+}
+
+[[gnu::noinline]] void external_lts_definition(scope_record* proc, std::string name, vexpr guard) {
   expect(tok_string);
   expect(sym_semicolon);
   bexpr behaviour = external_lts_entry(proc, name, guard);
@@ -1287,6 +1319,9 @@ bool parse_file(std::string_view name) {
     return false;
   }
   symbols_init();
+  // Each level of nesting is a few productions calling each other: deeper input is refused before
+  // it could run the stack out, and a stack too small for every level takes fewer.
+  g.max_nesting = static_cast<int>(std::min<std::size_t>(MaxNesting, HostStackBytes() / StackBytesPerLevel));
   g.open_files = {file};
   g.files_read = {file};
   open_source(file);

@@ -3,6 +3,7 @@
 // symbol tables, values into the value store and behaviours through the behaviour constructors.
 // The first syntax or specification error is written as the error listing and ends the program.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,24 @@
 namespace qur {
 
 inline constexpr int MaxLotosFileName = 40;
+inline constexpr int MaxNesting = 10000;  // levels of nesting, as the writer counts them
+
+// The stack one level of nesting may take: the parse and the work after it walk the same depth.
+// The sanitizers' frames are far larger.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr std::size_t StackBytesPerLevel = std::size_t{16} << 10;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr std::size_t StackBytesPerLevel = std::size_t{16} << 10;
+#else
+inline constexpr std::size_t StackBytesPerLevel = std::size_t{2} << 10;
+#endif
+#else
+inline constexpr std::size_t StackBytesPerLevel = std::size_t{2} << 10;
+#endif
+// The stack a program that parses runs on (RunProgramOnStack): enough for every level. On a
+// smaller stack the parse takes fewer levels.
+inline constexpr std::size_t LotosStackBytes = MaxNesting * StackBytesPerLevel + (std::size_t{8} << 20);
 inline constexpr int MaxQueryText = 60;  // the text of an ACCEPT or CHOICE name
 
 void sparser_Init();  // registers "query_record" and "gate_token_record"

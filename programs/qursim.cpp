@@ -253,4 +253,4 @@ int Simulate(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunProgram(argc, argv, Simulate); }
+int main(int argc, char** argv) { return RunProgramOnStack(argc, argv, Simulate, LotosStackBytes); }

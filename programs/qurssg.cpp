@@ -46,4 +46,6 @@ int GenerateStateSpace(int, char**) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return qur::RunProgram(argc, argv, GenerateStateSpace); }
+int main(int argc, char** argv) {
+  return qur::RunProgramOnStack(argc, argv, GenerateStateSpace, qur::LotosStackBytes);
+}

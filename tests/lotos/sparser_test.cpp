@@ -391,11 +391,11 @@ std::string Nested(int n, const std::string& open, const std::string& middle, co
   return text;
 }
 
-// Runs the work on a thread whose stack holds the limit's depth even with the sanitizers' frames.
-void OnLargeStack(std::function<void()> work) {
+// Runs the work on a thread with a stack of the given size.
+void OnStack(std::size_t bytes, std::function<void()> work) {
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, std::size_t{512} << 20);
+  pthread_attr_setstacksize(&attr, bytes);
   pthread_t thread;
   auto run = [](void* w) -> void* {
     (*static_cast<std::function<void()>*>(w))();
@@ -407,19 +407,23 @@ void OnLargeStack(std::function<void()> work) {
 }
 
 // Nesting deep enough to run the machine stack out is refused with the limit instead of a crash;
-// a long sequence below the limit still parses.
+// every parenthesis, prefix, guard, operator or value parenthesis is one level, and a nesting just
+// below the limit still parses.
 TEST_F(sparser, DeepNestingEndsWithTheLimit) {
-  OnLargeStack([this] { DeepNesting(); });
+  OnStack(LotosStackBytes, [this] { DeepNesting(); });
 }
 
 void sparser::DeepNesting() {
   const std::string head = "SPECIFICATION s [a] : NOEXIT BEHAVIOUR\n";
-  Parse(head + Nested(9000, "a;", "STOP", "") + "ENDSPEC\n");
+  Parse(head + Nested(9990, "a;", "STOP", "") + "ENDSPEC\n");
+  SetUp();
+  Parse(head + Nested(9990, "(", "a; STOP", ")") + "ENDSPEC\n");
   const std::string behaviours[] = {
       Nested(10001, "a;", "STOP", ""),
-      Nested(5000, "(a;", "STOP", ")"),
+      Nested(10001, "(", "STOP", ")"),
       Nested(10001, "[TRUE] ->", "STOP", ""),
       Nested(10001, "HIDE a IN", "STOP", ""),
+      Nested(10001, "a; STOP []", "STOP", ""),
       "a !" + Nested(10001, "(", "1", ")") + "; STOP",
   };
   for (const std::string& b : behaviours) {
@@ -430,6 +434,20 @@ void sparser::DeepNesting() {
     ASSERT_FALSE(h.lines.empty());
     EXPECT_EQ(h.lines.back(), "  * error:nesting too deep: max = 10000");
   }
+}
+
+// On a stack too small for every level the parse takes as many as the stack holds.
+TEST_F(sparser, ASmallStackTakesFewerLevels) {
+  const std::size_t bytes = std::size_t{4} << 20;
+  const std::size_t levels = bytes / StackBytesPerLevel;
+  ASSERT_LT(levels, static_cast<std::size_t>(MaxNesting));
+  OnStack(bytes, [this, levels] {
+    Halted h = ParseToHalt("SPECIFICATION s [a] : NOEXIT BEHAVIOUR\n" +
+                           Nested(static_cast<int>(levels), "(", "STOP", ")") + "ENDSPEC\n");
+    EXPECT_EQ(h.exit_code, 1);
+    ASSERT_FALSE(h.lines.empty());
+    EXPECT_EQ(h.lines.back(), "  * error:nesting too deep: max = " + std::to_string(levels));
+  });
 }
 
 TEST_F(sparser, SpecificationListings) {
