@@ -1,5 +1,5 @@
 // foundation/host.h
-// What the toolset needs from the operating system, in the toolset's terms: the free heap,
+// What the toolset needs from the operating system, in the toolset's terms: the memory limits,
 // a file's time of last change, whether two names lead to one file, the local time of day, huge
 // pages for large tables, a thread with a stack of a given size, and output files that replace
 // their target only when complete.
@@ -28,9 +28,16 @@ struct HostTimeOfDay {
   int hundredths = 0;
 };
 
-// Bytes the process can still allocate: the system's available memory, bounded by the
-// headroom under the address-space limit when one is set.
-std::int64_t HostFreeHeapBytes();
+// What bounds the memory the process can still take, in bytes; -1 where there is no such bound.
+struct HostMemory {
+  std::int64_t machine_total = -1;      // the machine's memory
+  std::int64_t machine_available = -1;  // what the machine can still give without swapping or killing
+  std::int64_t group_limit = -1;        // the tightest memory limit of the process's control groups
+  std::int64_t group_used = -1;         // what that group holds now
+  std::int64_t address_limit = -1;      // the address-space limit (ulimit -v)
+  std::int64_t address_used = -1;       // the address space the process holds now
+};
+HostMemory HostMemoryFigures();
 // The local date and time at which the open file was last changed; false when the system cannot tell.
 bool HostFileTime(std::FILE* file, HostDateTime* time);
 // True when both names lead to one file, whatever the spelling of the path or a link between; for

@@ -38,13 +38,58 @@ std::int64_t ProcNumber(const char* path, const char* key) {
   return value;
 }
 
-std::int64_t AddressSpaceHeadroom() {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return -1;
-  std::int64_t used = ProcNumber("/proc/self/status", "VmSize");  // kB
-  if (used < 0) return -1;
-  std::int64_t headroom = static_cast<std::int64_t>(limit.rlim_cur) - used * 1024;
-  return headroom < 0 ? 0 : headroom;
+// A number alone in a file (a control group's limit or usage), or -1; "max" is no limit.
+std::int64_t FileNumber(const std::string& path) {
+  std::FILE* f = std::fopen(path.c_str(), "r");
+  if (f == nullptr) return -1;
+  char text[64] = {};
+  const bool read = std::fgets(text, sizeof text, f) != nullptr;
+  std::fclose(f);
+  if (!read || text[0] < '0' || text[0] > '9') return -1;
+  return std::strtoll(text, nullptr, 10);
+}
+
+// The tightest memory limit among the process's control group and those above it, with what
+// that group holds. Version 2 lists the group as "0::<path>", version 1 as "<n>:memory:<path>".
+void GroupMemory(HostMemory* m) {
+  std::FILE* f = std::fopen("/proc/self/cgroup", "r");
+  if (f == nullptr) return;
+  char line[512];
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    std::string entry(line);
+    if (!entry.empty() && entry.back() == '\n') entry.pop_back();
+    std::string root, limit_file, used_file;
+    if (entry.rfind("0::", 0) == 0) {
+      root = "/sys/fs/cgroup";
+      limit_file = "/memory.max";
+      used_file = "/memory.current";
+      entry.erase(0, 3);
+    } else if (std::size_t at = entry.find(":memory:"); at != std::string::npos) {
+      root = "/sys/fs/cgroup/memory";
+      limit_file = "/memory.limit_in_bytes";
+      used_file = "/memory.usage_in_bytes";
+      entry.erase(0, at + 8);
+    } else {
+      continue;
+    }
+    // The group, then each one above it up to the root.
+    std::string group = entry.empty() ? "/" : entry;
+    for (;;) {
+      const std::string dir = root + (group == "/" ? "" : group);
+      const std::int64_t limit = FileNumber(dir + limit_file);
+      const std::int64_t used = FileNumber(dir + used_file);
+      // A limit beyond any machine's memory is the "no limit" of version 1.
+      if (limit > 0 && limit < (std::int64_t{1} << 60) && used >= 0 &&
+          (m->group_limit < 0 || limit - used < m->group_limit - m->group_used)) {
+        m->group_limit = limit;
+        m->group_used = used;
+      }
+      if (group == "/") break;
+      const std::size_t slash = group.rfind('/');
+      group = slash == 0 || slash == std::string::npos ? "/" : group.substr(0, slash);
+    }
+  }
+  std::fclose(f);
 }
 
 // Temporary files still open, kept where a signal handler can reach them without allocating.
@@ -124,12 +169,22 @@ std::string FollowLinks(std::string path) {
 
 }  // namespace
 
-std::int64_t HostFreeHeapBytes() {
-  std::int64_t available = ProcNumber("/proc/meminfo", "MemAvailable");  // kB
-  std::int64_t bytes = available < 0 ? std::numeric_limits<std::int64_t>::max() : available * 1024;
-  std::int64_t headroom = AddressSpaceHeadroom();
-  if (headroom >= 0 && headroom < bytes) bytes = headroom;
-  return bytes;
+HostMemory HostMemoryFigures() {
+  HostMemory m;
+  const std::int64_t total = ProcNumber("/proc/meminfo", "MemTotal");  // kB
+  const std::int64_t available = ProcNumber("/proc/meminfo", "MemAvailable");
+  if (total >= 0) m.machine_total = total * 1024;
+  if (available >= 0) m.machine_available = available * 1024;
+  GroupMemory(&m);
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+    const std::int64_t used = ProcNumber("/proc/self/status", "VmSize");  // kB
+    if (used >= 0) {
+      m.address_limit = static_cast<std::int64_t>(limit.rlim_cur);
+      m.address_used = used * 1024;
+    }
+  }
+  return m;
 }
 
 bool HostFileTime(std::FILE* file, HostDateTime* time) {

@@ -1,6 +1,7 @@
 // foundation/qurenv.cpp
 #include "foundation/qurenv.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 
@@ -110,11 +111,22 @@ std::int64_t FreeHeapBytes() {
   g.free_heap_calls = 0;
   auto now = std::chrono::steady_clock::now();
   if (!g.free_heap_known || now - g.free_heap_time >= kFreeHeapRefresh) {
-    g.free_heap = HostFreeHeapBytes();
+    g.free_heap = FreeBytesOf(HostMemoryFigures());
     g.free_heap_time = now;
     g.free_heap_known = true;
   }
   return g.free_heap;
+}
+
+std::int64_t FreeBytesOf(const HostMemory& m) {
+  std::int64_t bytes = std::numeric_limits<std::int64_t>::max();
+  auto bound = [&bytes](std::int64_t limit, std::int64_t used, std::int64_t reserve) {
+    if (limit >= 0 && used >= 0) bytes = std::min(bytes, std::max<std::int64_t>(0, limit - used - reserve));
+  };
+  if (m.machine_available >= 0) bound(m.machine_available, 0, std::max<std::int64_t>(m.machine_total, 0) / MemoryReserveShare);
+  bound(m.group_limit, m.group_used, m.group_limit / MemoryReserveShare);
+  bound(m.address_limit, m.address_used, 0);
+  return bytes;
 }
 
 }  // namespace qur

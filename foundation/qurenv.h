@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "foundation/halt.h"
+#include "foundation/host.h"
 
 namespace qur {
 
@@ -50,5 +51,11 @@ std::int32_t TimeMs();
 // The free heap in bytes: the figure after "Memory available: " and the one the memory guards test.
 // Cheap enough to call before every allocation: the system is asked at most every 10 ms.
 std::int64_t FreeHeapBytes();
+// The free heap the figures leave: the least of what the machine can still give, what the control
+// group's limit leaves and what the address-space limit leaves. Linux grants memory it does not
+// have and kills a process before the last of it is gone, so the machine and the group each keep
+// a reserve of MemoryReserveShare of their memory out of the figure.
+inline constexpr int MemoryReserveShare = 32;  // a 32nd
+std::int64_t FreeBytesOf(const HostMemory& m);
 
 }  // namespace qur

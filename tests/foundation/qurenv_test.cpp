@@ -6,6 +6,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <limits>
 #include <string>
 
 #include "foundation/textout.h"
@@ -87,6 +88,26 @@ TEST(qurenv, ClockAndHeap) {
   EXPECT_EQ(t % 10, 0);
   EXPECT_EQ(TimeMs() % 10, 0);
   EXPECT_GT(FreeHeapBytes(), 200);
+}
+
+// The guard must fire while the machine or the group still has memory to spare: Linux grants more
+// than it has, and its killer ends a process without a message.
+TEST(qurenv, FreeBytesOfTheTightestBound) {
+  constexpr std::int64_t M = std::int64_t{1} << 20;
+  constexpr std::int64_t G = std::int64_t{1} << 30;
+  struct Case { const char* what; HostMemory m; std::int64_t want; };
+  const Case cases[] = {
+      {"nothing known", {}, std::numeric_limits<std::int64_t>::max()},
+      {"machine", {32 * G, 10 * G, -1, -1, -1, -1}, 9 * G},
+      {"machine nearly full", {32 * G, 512 * M, -1, -1, -1, -1}, 0},
+      {"group", {32 * G, 10 * G, 2 * G, 1536 * M, -1, -1}, 448 * M},
+      {"group full", {32 * G, 10 * G, 2 * G, 2 * G, -1, -1}, 0},
+      {"address space", {32 * G, 10 * G, 2 * G, 0, 1 * G, 400 * M}, 624 * M},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(FreeBytesOf(c.m), c.want);
+  }
 }
 
 }  // namespace
