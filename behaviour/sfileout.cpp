@@ -1,9 +1,10 @@
 // behaviour/sfileout.cpp
 #include "behaviour/sfileout.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "behaviour/sssg.h"
 #include "behaviour/sstates.h"
@@ -20,10 +21,26 @@ namespace qur {
 
 namespace {
 
-void AppendNumber(std::string& text, std::int32_t n) {
-  char digits[12];
-  auto [end, unused] = std::to_chars(digits, digits + sizeof digits, n);
-  text.append(digits, end);
+// The decimal digits of n, written backwards so that they end at end; returns where they begin.
+// Two digits a step: an LTS file holds millions of numbers.
+char* DigitsBefore(char* end, std::uint32_t n) {
+  static constexpr char pairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  while (n >= 100) {
+    const std::uint32_t k = (n % 100) * 2;
+    n /= 100;
+    *--end = pairs[k + 1];
+    *--end = pairs[k];
+  }
+  if (n >= 10) {
+    *--end = pairs[n * 2 + 1];
+    *--end = pairs[n * 2];
+  } else {
+    *--end = static_cast<char>('0' + n);
+  }
+  return end;
 }
 
 [[noreturn]] void internal_sort_error(TextOut& file, action a, int value, int sort) {
@@ -98,15 +115,27 @@ std::string write_lts_file(const std::string& name) {
   }
   file.Line("END_SYMBOLS");
   file.Line("ARCS");
-  std::string line;  // one buffer for every arc line: an LTS may have millions
+  // One line buffer for every arc: the source's digits stay in front while its arcs are written,
+  // and the target's and the action's are written behind them.
+  char line[40];
+  char* after_source = line;
+  state source = nullptr;
   for_each_numbered_arc([&](state s, transition t) {
-    line.clear();
-    AppendNumber(line, s->id);
-    line += ' ';
-    AppendNumber(line, t->target->id);
-    line += ' ';
-    AppendNumber(line, action_id(t->action));
-    file.Line(line);
+    if (s != source) {
+      source = s;
+      char digits[12];
+      char* end = digits + sizeof digits;
+      char* begin = DigitsBefore(end, static_cast<std::uint32_t>(s->id));
+      after_source = std::copy(begin, end, line);
+      *after_source++ = ' ';
+    }
+    char tail[24];
+    char* end = tail + sizeof tail;
+    char* begin = DigitsBefore(end, static_cast<std::uint32_t>(action_id(t->action)));
+    *--begin = ' ';
+    begin = DigitsBefore(begin, static_cast<std::uint32_t>(t->target->id));
+    char* stop = std::copy(begin, end, after_source);
+    file.Line(std::string_view(line, static_cast<std::size_t>(stop - line)));
   });
   file.Line("END_ARCS");
   file.Line("NODES");
