@@ -251,9 +251,10 @@ bexpr bexpr_parallel(gate_set sync_set, bexpr a, bexpr b) {
   return by_law != nullptr ? by_law : bexpr_make(t);
 }
 
-void bexpr_parallel_prefetch(gate_set sync_set, bexpr a, bexpr b, bool node) {
-  bexpr_record t;
-  if (ParallelLaws(sync_set, a, b, t) == nullptr) bexpr_prefetch(t, node);
+bexpr bexpr_parallel_prepare(gate_set sync_set, bexpr a, bexpr b, bexpr_lookup& lookup) {
+  bexpr by_law = ParallelLaws(sync_set, a, b, lookup.templ);
+  if (by_law == nullptr) bexpr_lookup_prepare(lookup);
+  return by_law;
 }
 
 bexpr bexpr_interleave(bexpr a, bexpr b) {

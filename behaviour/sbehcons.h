@@ -26,8 +26,9 @@ bexpr bexpr_choice(bexpr a, bexpr b);
 bexpr bexpr_guard(vexpr condition, bexpr body);
 // The node keeps the set it is given; when an equal node exists the set is not used.
 bexpr bexpr_parallel(gate_set sync_set, bexpr a, bexpr b);
-// What bexpr_parallel(sync_set, a, b) will read, asked for early (see bexpr_prefetch).
-void bexpr_parallel_prefetch(gate_set sync_set, bexpr a, bexpr b, bool node);
+// bexpr_parallel in two steps: the node a law gives, or nil and the lookup prepared (lookup fresh)
+// that bexpr_lookup_make then finishes.
+bexpr bexpr_parallel_prepare(gate_set sync_set, bexpr a, bexpr b, bexpr_lookup& lookup);
 bexpr bexpr_interleave(bexpr a, bexpr b);
 bexpr bexpr_full_sync(bexpr a, bexpr b);
 bexpr bexpr_sync_on(gate_list gates, bexpr a, bexpr b);

@@ -174,6 +174,9 @@ struct State {
   std::uint32_t last_set_serial = 0;
   // Looked up by the set's address, never iterated, so its order reaches no output.
   std::unordered_map<const IpsRecord*, std::uint32_t> set_serials;
+  // The set asked for last and its number: a composition asks for its set at every step.
+  const IpsRecord* last_set = nullptr;
+  std::uint32_t last_set_number = 0;
   // Holders of each offer list, by its first record's serial: a list shared by several nodes is
   // freed with the last of them.
   std::unordered_map<std::uint32_t, std::int32_t> offer_holders;
@@ -269,11 +272,30 @@ void ReleaseOffers(offer_list list) {
   offer_list_free(list);
 }
 
-// Links a node at the head of a bucket whose hash the node already carries.
-void Link(bexpr n) {
+// Links a node at the head of a bucket whose hash the node already carries, under its table key.
+void LinkKeyed(bexpr n, std::uint64_t key) {
   n->next = g.bhash[static_cast<std::size_t>(n->hash)];
   g.bhash[static_cast<std::size_t>(n->hash)] = n;
-  IndexAdd(g.table_index, TableKey(*n, n->hash), n);
+  IndexAdd(g.table_index, key, n);
+}
+void Link(bexpr n) { LinkKeyed(n, TableKey(*n, n->hash)); }
+
+// bexpr_make with the template's bucket h and table key already known.
+bexpr MakeKeyed(const bexpr_record& templ, int h, std::uint64_t key) {
+  CheckBucket(h);
+  for (bexpr n = IndexFirst(g.table_index, key); n != nullptr; n = n->same_key) {
+    if (bexpr_equal(*n, templ)) return n;
+  }
+  bexpr n = g.nodes.Take();
+  *n = templ;
+  n->next = nullptr;
+  n->owner = nullptr;
+  n->same_key = nullptr;
+  n->serial = NextSerial(g.last_node_serial, "too many behaviour expressions made");
+  n->hash = static_cast<std::int16_t>(h);
+  if (n->op == action_op) HoldOffers(n->offers);
+  LinkKeyed(n, key);
+  return n;
 }
 
 void PushDuplicate(bexpr n) {
@@ -451,19 +473,8 @@ bool bexpr_equal(const bexpr_record& a, const bexpr_record& b) {
 }
 
 bexpr bexpr_make(const bexpr_record& templ) {
-  int h = bexpr_hash(templ);
-  bexpr n = bucket_find(h, templ);
-  if (n != nullptr) return n;
-  n = g.nodes.Take();
-  *n = templ;
-  n->next = nullptr;
-  n->owner = nullptr;
-  n->same_key = nullptr;
-  n->serial = NextSerial(g.last_node_serial, "too many behaviour expressions made");
-  n->hash = static_cast<std::int16_t>(h);
-  if (n->op == action_op) HoldOffers(n->offers);
-  Link(n);
-  return n;
+  const int h = bexpr_hash(templ);
+  return MakeKeyed(templ, h, TableKey(templ, h));
 }
 
 std::int32_t bexpr_in_use() { return g.nodes.in_use; }
@@ -476,12 +487,16 @@ bexpr bucket_find(int bucket, const bexpr_record& templ) {
   return nullptr;
 }
 
-void bexpr_prefetch(const bexpr_record& templ, bool node) {
-  if (g.bhash.empty()) return;
-  // Hashing a set never seen would give it its serial now, earlier than the store would.
-  if (templ.op == parallel_op && templ.sync_set != nullptr && !g.set_serials.contains(templ.sync_set)) return;
-  g.table_index.Prefetch(TableKey(templ, bexpr_hash(templ)), node);
+void bexpr_lookup_prepare(bexpr_lookup& lookup) {
+  lookup.hash = bexpr_hash(lookup.templ);
+  lookup.key = TableKey(lookup.templ, lookup.hash);
 }
+
+void bexpr_lookup_prefetch(const bexpr_lookup& lookup, bool node) {
+  if (!g.bhash.empty()) g.table_index.Prefetch(lookup.key, node);
+}
+
+bexpr bexpr_lookup_make(const bexpr_lookup& lookup) { return MakeKeyed(lookup.templ, lookup.hash, lookup.key); }
 
 void bexpr_prefetch_operand(bexpr node) {
   PrefetchLine(&node->hash);  // with the operator
@@ -532,8 +547,11 @@ void bexpr_free(bexpr node) {
 
 std::uint32_t gate_set_serial(gate_set set) {
   if (set == nullptr) return 0;
+  if (set == g.last_set) return g.last_set_number;
   auto [it, added] = g.set_serials.try_emplace(set, 0);
   if (added) it->second = NextSerial(g.last_set_serial, "too many gate sets used");
+  g.last_set = set;
+  g.last_set_number = it->second;
   return it->second;
 }
 

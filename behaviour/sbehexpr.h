@@ -135,10 +135,17 @@ int bexpr_hash(const bexpr_record& node);     // 0..2002
 bool bexpr_equal(const bexpr_record& a, const bexpr_record& b);
 std::int32_t bexpr_in_use();
 bexpr bucket_find(int bucket, const bexpr_record& templ);  // first equal node of the chain, or nil
-// Asks the processor early for what bexpr_make(templ) will read: the index slot, or with node set
-// the node that slot leads to (ask for the slot first). Changes nothing, so that a caller with
-// several lookups to make lets them wait for memory together.
-void bexpr_prefetch(const bexpr_record& templ, bool node);
+// A bexpr_make prepared ahead and hashed once. A caller with several lookups to make asks early
+// for what each will read, the index slot, or with node set the node that slot leads to (ask for
+// the slot first), so that they wait for memory together; asking changes nothing.
+struct bexpr_lookup {
+  bexpr_record templ;
+  int hash = 0;
+  std::uint64_t key = 0;
+};
+void bexpr_lookup_prepare(bexpr_lookup& lookup);  // the hash and key of lookup.templ
+void bexpr_lookup_prefetch(const bexpr_lookup& lookup, bool node);
+bexpr bexpr_lookup_make(const bexpr_lookup& lookup);  // bexpr_make(lookup.templ)
 // Asks early for the fields of a node that hashing a node holding it reads.
 void bexpr_prefetch_operand(bexpr node);
 void bucket_insert(bexpr node);

@@ -41,7 +41,8 @@ struct ParallelStep {
   action a = nullptr;
   bexpr left = nullptr;
   bexpr right = nullptr;
-  bexpr behaviour = nullptr;
+  bexpr behaviour = nullptr;  // given by a law, or made from the lookup
+  bexpr_lookup lookup;
   state target = nullptr;
 };
 
@@ -221,6 +222,12 @@ void compute_parallel_composisition_transitions(state s, state l, state r, gate_
   std::vector<ParallelStep>& steps = g.steps;
   steps.clear();
   const bool prefetch = bexpr_in_use() > PrefetchFromNodes;
+  auto add_step = [&steps](action a, bexpr left, bexpr right) {
+    ParallelStep& step = steps.emplace_back();
+    step.a = a;
+    step.left = left;
+    step.right = right;
+  };
   if (prefetch) {
     for (transition t = l->transitions; t != nullptr; t = t->next) PrefetchLine(t->target);
     for (transition t = r->transitions; t != nullptr; t = t->next) PrefetchLine(t->target);
@@ -231,13 +238,13 @@ void compute_parallel_composisition_transitions(state s, state l, state r, gate_
       for (transition tr = r->transitions; tr != nullptr; tr = tr->next)
         if (transition_gate(tr) == gl && sort_table_equal(transition_sorts(tl), transition_sorts(tr)) &&
             data_table_equal(transition_data(tl), transition_data(tr)))
-          steps.push_back({tl->action, tl->target->behaviour, tr->target->behaviour});
+          add_step(tl->action, tl->target->behaviour, tr->target->behaviour);
     } else {
-      steps.push_back({tl->action, tl->target->behaviour, r->behaviour});
+      add_step(tl->action, tl->target->behaviour, r->behaviour);
     }
   }
   for (transition tr = r->transitions; tr != nullptr; tr = tr->next)
-    if (!gate_set_member(sync, transition_gate(tr))) steps.push_back({tr->action, l->behaviour, tr->target->behaviour});
+    if (!gate_set_member(sync, transition_gate(tr))) add_step(tr->action, l->behaviour, tr->target->behaviour);
   // Each step's node, state and transition are made in step order, as one step after the other
   // would make them: a node lookup reads no state and a state lookup no transition. Going stage
   // by stage, each stage first asks for the memory of every step, so the steps' cache misses
@@ -247,12 +254,21 @@ void compute_parallel_composisition_transitions(state s, state l, state r, gate_
       bexpr_prefetch_operand(step.left);
       bexpr_prefetch_operand(step.right);
     }
-    for (const ParallelStep& step : steps) bexpr_parallel_prefetch(sync, step.left, step.right, false);
-    for (const ParallelStep& step : steps) bexpr_parallel_prefetch(sync, step.left, step.right, true);
-  }
-  for (ParallelStep& step : steps) {
-    step.behaviour = bexpr_parallel(sync, step.left, step.right);
-    if (prefetch) state_prefetch(step.behaviour, s->data_size, s->data);
+    for (ParallelStep& step : steps) {
+      step.behaviour = bexpr_parallel_prepare(sync, step.left, step.right, step.lookup);
+      if (step.behaviour == nullptr) bexpr_lookup_prefetch(step.lookup, false);
+    }
+    for (const ParallelStep& step : steps)
+      if (step.behaviour == nullptr) bexpr_lookup_prefetch(step.lookup, true);
+    for (ParallelStep& step : steps) {
+      if (step.behaviour == nullptr) step.behaviour = bexpr_lookup_make(step.lookup);
+      state_prefetch(step.behaviour, s->data_size, s->data);
+    }
+  } else {
+    for (ParallelStep& step : steps) {
+      step.behaviour = bexpr_parallel(sync, step.left, step.right);
+      if (prefetch) state_prefetch(step.behaviour, s->data_size, s->data);
+    }
   }
   for (ParallelStep& step : steps) {
     step.target = operand_state(step.behaviour, s);
