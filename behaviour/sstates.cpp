@@ -1,8 +1,11 @@
 // behaviour/sstates.cpp
 #include "behaviour/sstates.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -17,6 +20,17 @@ namespace qur {
 struct arc_set {
   std::unordered_set<std::uint64_t> pairs;
 };
+
+namespace {
+
+// The least and the greatest action serial (0 for i) in a shared list: an action outside them is
+// not in the list, which spares a walk along it.
+struct ActionSpan {
+  std::uint32_t low = 0;
+  std::uint32_t high = 0;
+};
+
+}  // namespace
 
 namespace {
 
@@ -79,6 +93,7 @@ struct State {
   std::deque<action_record> actions;
   std::deque<transition_record> transitions;
   std::vector<std::unique_ptr<arc_set>> arc_sets;
+  std::unordered_map<std::uint32_t, ActionSpan> shared_spans;  // by the serial of a state with a shared tail
   state_record* state_sentinel = nullptr;
   action_record* action_sentinel = nullptr;
   std::int32_t action_counter = 0;
@@ -124,8 +139,27 @@ std::uint32_t ActionHash(gate_id gate, std::int16_t offer_count, sort_table sort
 
 bool NeverFoundAgain(bexpr behaviour) { return behaviour->op == value_choice_op; }
 
-std::uint64_t ArcKey(action a, state target) {
-  return (static_cast<std::uint64_t>(a == nullptr ? 0 : a->serial) << 32) | target->serial;
+std::uint32_t ActionSerial(action a) { return a == nullptr ? 0 : a->serial; }
+
+std::uint64_t ArcKey(action a, state target) { return (static_cast<std::uint64_t>(ActionSerial(a)) << 32) | target->serial; }
+
+ActionSpan SpanOf(state s) {
+  if (s->shared_tail) return g.shared_spans.at(s->serial);
+  ActionSpan span{UINT32_MAX, 0};
+  for (transition t = s->transitions; t != nullptr; t = t->next) {
+    span.low = std::min(span.low, ActionSerial(t->action));
+    span.high = std::max(span.high, ActionSerial(t->action));
+  }
+  return span;
+}
+
+bool HasArc(state s, action a, state target, const ActionSpan& span) {
+  const std::uint32_t serial = ActionSerial(a);
+  if (serial < span.low || serial > span.high) return false;
+  if (s->arcs != nullptr) return s->arcs->pairs.contains(ArcKey(a, target));
+  for (transition t = s->transitions; t != nullptr; t = t->next)
+    if (t->action == a && t->target == target) return true;
+  return false;
 }
 
 // Every stored state keeps its behaviour alive through a collection.
@@ -184,6 +218,7 @@ void state_space_clear() {
   g.actions.clear();
   g.transitions.clear();
   g.arc_sets.clear();
+  g.shared_spans.clear();
   state_space_create();
 }
 
@@ -323,6 +358,7 @@ action next_action(action a) { return a->next == g.action_sentinel ? nullptr : a
 
 void transition_add(state s, action a, state target) {
   if (s == nullptr) s = g.state_sentinel;
+  sstates_Check(s->shared_tail, "transition added to a shared list");
   if (s->arcs != nullptr) {
     if (!s->arcs->pairs.insert(ArcKey(a, target)).second) return;
   } else {
@@ -347,6 +383,30 @@ void transition_add(state s, action a, state target) {
 
 void transitions_copy(state to, state from) {
   for (transition t = state_transitions(from); t != nullptr; t = t->next) transition_add(to, t->action, t->target);
+}
+
+void transitions_share(state to, state from) {
+  if (from == nullptr || from->transitions == nullptr) return;
+  sstates_Check(to->shared_tail, "transitions shared behind a shared list");
+  const ActionSpan from_span = SpanOf(from);
+  ActionSpan span = from_span;
+  for (transition t = to->transitions; t != nullptr; t = t->next) {
+    if (HasArc(from, t->action, t->target, from_span)) {
+      transitions_copy(to, from);  // a copy leaves the duplicate out
+      return;
+    }
+    span.low = std::min(span.low, ActionSerial(t->action));
+    span.high = std::max(span.high, ActionSerial(t->action));
+  }
+  ++g.version;
+  if (to->last_transition == nullptr)
+    to->transitions = from->transitions;
+  else
+    to->last_transition->next = from->transitions;
+  to->last_transition = from->last_transition;
+  to->transition_count += from->transition_count;
+  to->shared_tail = true;
+  g.shared_spans[to->serial] = span;
 }
 
 transition state_transitions(state s) { return s == nullptr ? g.state_sentinel->transitions : s->transitions; }

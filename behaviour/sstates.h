@@ -29,6 +29,7 @@ struct transition_record {
 struct state_record {
   std::int32_t id = 0;  // 0 new, -1..-4 while its transitions are computed, > 0 its LTS node number
   std::int16_t data_size = 0;  // before the behaviour, so the record has no gaps
+  bool shared_tail = false;    // the list ends in another state's list: it gets no transition more
   bexpr behaviour = nullptr;
   data_table data = nullptr;
   transition transitions = nullptr;
@@ -94,6 +95,10 @@ std::uint64_t lts_version();
 // Transitions
 void transition_add(state s, action a, state target);  // nil state: the sentinel
 void transitions_copy(state to, state from);
+// The transitions of from after to's own, as transitions_copy gives them. When none of from's is
+// one of to's own, to's list continues into from's list instead of copying it: from's list must
+// be complete, and to gets no transition after this.
+void transitions_share(state to, state from);
 transition state_transitions(state s);  // nil state: the sentinel
 transition transition_next(transition t);
 state transition_target(transition t);

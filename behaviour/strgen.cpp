@@ -186,13 +186,27 @@ void copy_transitions(state to, state from) {
   if (from != nullptr) transitions_copy(to, from);
 }
 
-void compute_let_transitions(state s, state l, int slot) {
+// The operand's transitions as the last of the state's: its list is shared once it is complete,
+// so that states over one operand (the rest of a range above all) do not each hold a copy.
+void share_transitions(state to, state from) {
+  if (from == nullptr) return;
+  if (phase(from) == PhaseDone)
+    transitions_share(to, from);
+  else
+    transitions_copy(to, from);
+}
+
+// With last set no transition follows, so an unchanged binding shares l's list.
+void compute_let_transitions(state s, state l, int slot, bool last) {
   literal_id name = NoLiteral;
   int_value v = data_get(l->data, slot, &name);
   if (slot < s->data_size) {
     int_value own = data_get(s->data, slot, &name);
     if (own == v) {
-      transitions_copy(s, l);
+      if (last)
+        share_transitions(s, l);
+      else
+        transitions_copy(s, l);
       return;
     }
   }
@@ -368,7 +382,7 @@ void compute_transitions(state s, state left, state right) {
     case enable_op:
       break;
     case error_op:
-      copy_transitions(s, left);
+      share_transitions(s, left);
       break;
     case catastrophe_op:
       if (left != nullptr && left->transitions != nullptr && transition_gate(left->transitions) == gate_catastrophe)
@@ -390,10 +404,10 @@ void compute_transitions(state s, state left, state right) {
       strgen_Check(left == nullptr, "compute_transitions: no left substate");
       strgen_Check(right == nullptr, "compute_transitions: no right substate");
       transitions_copy(s, left);
-      transitions_copy(s, right);
+      share_transitions(s, right);
       break;
     case guard_op:
-      copy_transitions(s, left);
+      share_transitions(s, left);
       break;
     case parallel_op:
       strgen_Check(left == nullptr, "compute_transitions: no left substate");
@@ -410,17 +424,17 @@ void compute_transitions(state s, state left, state right) {
       break;
     case local_definition_op:
       strgen_Check(left == nullptr, "compute_transitions: no left substate");
-      compute_let_transitions(s, left, b->slot);
+      compute_let_transitions(s, left, b->slot, true);
       break;
     case value_choice_op:
-      copy_transitions(s, left);
+      share_transitions(s, left);
       break;
     case ranged_sum_op:
-      if (left != nullptr) compute_let_transitions(s, left, b->slot);
-      copy_transitions(s, right);
+      if (left != nullptr) compute_let_transitions(s, left, b->slot, false);
+      share_transitions(s, right);
       break;
     case lts_node_op:
-      copy_transitions(s, left);
+      share_transitions(s, left);
       break;
     default:
       strgen_Check(true, "bad operator in compute transitions ");

@@ -112,6 +112,51 @@ TEST_F(sstates, TransitionIsAddedOncePerActionAndTarget) {
   EXPECT_EQ(n, 40);
 }
 
+// A shared list reads as the copy would: the own transitions, then the operand's without the
+// ones already there, with the counts of the copy; the operand's list stays as it was.
+TEST_F(sstates, SharedListReadsAsTheCopy) {
+  std::vector<action> acts;
+  for (int v = 0; v < 12; ++v) acts.push_back(action_find_or_new(gate_add("g"), 1, Sorts({IntSort}), Values({v})));
+  state target = state_find_or_new(b, 0, nullptr);
+  state from = state_find_or_new(a, 1, Values({1}));
+  for (action x : acts) transition_add(from, x, target);  // long enough to be indexed
+  auto pairs = [](state s) {
+    std::vector<std::pair<action, state>> got;
+    for (transition t = state_transitions(s); t != nullptr; t = transition_next(t))
+      got.emplace_back(transition_action(t), transition_target(t));
+    return got;
+  };
+  struct Case {
+    const char* name;
+    std::vector<int> own;  // actions of the state's own transitions, by index; -1 is i
+  };
+  const Case cases[] = {{"none", {}}, {"disjoint", {-1}}, {"one in common", {-1, 5}}, {"first in common", {0}}};
+  int v = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state copied = state_find_or_new(a, 1, Values({++v}));
+    state shared = state_find_or_new(a, 1, Values({++v}));
+    for (int k : c.own) {
+      transition_add(copied, k < 0 ? nullptr : acts[k], target);
+      transition_add(shared, k < 0 ? nullptr : acts[k], target);
+    }
+    transitions_copy(copied, from);
+    transitions_share(shared, from);
+    EXPECT_EQ(pairs(shared), pairs(copied));
+    EXPECT_EQ(shared->transition_count, copied->transition_count);
+    EXPECT_EQ(pairs(from).size(), acts.size());
+  }
+  // A state sharing a list takes the list of a state that shares one, and then no transition more.
+  state second = state_find_or_new(a, 1, Values({99}));
+  transition_add(second, acts[0], from);
+  state first = state_find_or_new(a, 1, Values({98}));
+  transitions_share(first, from);
+  transitions_share(second, first);
+  EXPECT_EQ(second->transition_count, 13);
+  test::Halted h = test::RunToHalt([&] { transition_add(second, nullptr, from); });
+  EXPECT_EQ(h.lines, std::vector<std::string>{"Error in state space: transition added to a shared list"});
+}
+
 TEST_F(sstates, NumbersAndClear) {
   state s = state_find_or_new(a, 0, nullptr);
   state_id_set(s, -2);
