@@ -103,10 +103,9 @@ class CandidateIndex {
       const bexpr n = slots_[i].newest;
       if (n == nullptr) return;
       if (slots_[i].key != key) continue;
-      // The lines equality reads (the operator, the operands) and the serial a state lookup reads.
+      // The lines equality and a state lookup read: from the operator to the index chain.
       PrefetchLine(&n->op);
-      PrefetchLine(&n->sync_set);
-      PrefetchLine(&n->serial);
+      PrefetchLine(&n->same_key);
       return;
     }
   }
@@ -291,6 +290,7 @@ bexpr MakeKeyed(const bexpr_record& templ, int h, std::uint64_t key) {
   n->next = nullptr;
   n->owner = nullptr;
   n->same_key = nullptr;
+  n->no_data_state = nullptr;
   n->serial = NextSerial(g.last_node_serial, "too many behaviour expressions made");
   n->hash = static_cast<std::int16_t>(h);
   if (n->op == action_op) HoldOffers(n->offers);
@@ -311,8 +311,10 @@ offer_list Overwrite(bexpr n, const bexpr_record& templ) {
   offer_list copy = templ.op == action_op ? offer_list_copy(templ.offers) : nullptr;
   offer_list old = n->op == action_op ? n->offers : nullptr;
   std::uint32_t serial = n->serial;
+  struct state_record* no_data_state = n->no_data_state;
   *n = templ;
   n->serial = serial;
+  n->no_data_state = no_data_state;
   n->same_key = nullptr;
   n->offers = copy;
   HoldOffers(copy);
@@ -499,8 +501,7 @@ void bexpr_lookup_prefetch(const bexpr_lookup& lookup, bool node) {
 bexpr bexpr_lookup_make(const bexpr_lookup& lookup) { return MakeKeyed(lookup.templ, lookup.hash, lookup.key); }
 
 void bexpr_prefetch_operand(bexpr node) {
-  PrefetchLine(&node->hash);  // with the operator
-  PrefetchLine(&node->serial);
+  PrefetchLine(&node->hash);  // with the operator and the serial
 }
 
 void bucket_insert(bexpr node) {

@@ -58,51 +58,58 @@ struct bexpr_record;
 using bexpr = bexpr_record*;
 
 // A node, or a template for one. Only the operands of `op` are meaningful; the others stay zero.
+// What a lookup reads (the operator, the identity and bucket, a composition's operands and the
+// index chain) comes first, so that it lies in one or two cache lines; the small fields are
+// packed in pairs between the references, so that the record has no gaps.
 struct bexpr_record {
-  bexpr next = nullptr;  // bucket chain; also the duplicate list and the free list
-  process_definition_record* owner = nullptr;
   std::uint8_t gc_mark = 0;
   bexpr_operator op = stop_op;
+  std::int16_t hash = 0;     // bucket of the current content (bookkeeping, with serial and same_key)
+  std::uint32_t serial = 0;  // creation number: the node's identity in hashes, never an address
+  // choice_op, parallel_op, disable_op, enable_op
+  bexpr left = nullptr;
+  bexpr right = nullptr;
+  // parallel_op: held by reference; enters the hash through gate_set_serial
+  gate_set sync_set = nullptr;
+  bexpr same_key = nullptr;  // next older node of the store's index entry for this content
+  // The state of this node without data, once the state store made one (the store keeps it)
+  struct state_record* no_data_state = nullptr;
+  // rename_op, guard_op, local_definition_op, value_choice_op, ranged_sum_op, state_node_op, lts_node_op
+  bexpr body = nullptr;
+  bexpr next = nullptr;  // bucket chain; also the duplicate list and the free list
+  process_definition_record* owner = nullptr;
   // action_op
   gate_id gate = 0;
   std::int16_t offer_count = 0;
-  std::int16_t hash = 0;  // bucket of the current content (bookkeeping below; here it fills a gap)
+  // local_definition_op, ranged_sum_op
+  std::int16_t slot = 0;
+  literal_id var_name = 0;  // hashed, not compared
+  // action_op
   offer_list offers = nullptr;
   vexpr aux_value_1 = nullptr;  // compared, never hashed, printed or evaluated
   vexpr aux_value_2 = nullptr;
   bexpr continuation = nullptr;
   // rename_op
   gpl_index relabelling = 0;
-  // rename_op, guard_op, local_definition_op, value_choice_op, ranged_sum_op, state_node_op, lts_node_op
-  bexpr body = nullptr;
-  // choice_op, parallel_op, disable_op, enable_op
-  bexpr left = nullptr;
-  bexpr right = nullptr;
-  // guard_op
-  vexpr condition = nullptr;
-  // parallel_op: held by reference; enters the hash through gate_set_serial
-  gate_set sync_set = nullptr;
-  // local_definition_op, ranged_sum_op
-  std::int16_t slot = 0;
-  literal_id var_name = 0;  // hashed, not compared
-  vexpr value = nullptr;
-  // value_choice_op
-  vexpr variable = nullptr;
-  // ranged_sum_op
-  std::int16_t current = 0;
-  std::int16_t high = 0;  // compared, not hashed
   // state_node_op, lts_node_op
   std::uint8_t file = 0;
   std::int16_t state_number = 0;
   std::int16_t node_number = 0;
+  // ranged_sum_op
+  std::int16_t current = 0;
+  // guard_op
+  vexpr condition = nullptr;
+  // local_definition_op
+  vexpr value = nullptr;
+  // value_choice_op
+  vexpr variable = nullptr;
+  // ranged_sum_op
+  std::int16_t high = 0;  // compared, not hashed
   // process_call_op
   literal_id callee = 0;
-  gate_list actual_gates = nullptr;
   std::int16_t caller_number = 0;
   std::int16_t arg_base = 0;
-  // Bookkeeping of the store, set by bexpr_make and bexpr_replace, with hash above
-  std::uint32_t serial = 0;  // creation number: the node's identity in hashes, never an address
-  bexpr same_key = nullptr;  // next older node of the store's index entry for this content
+  gate_list actual_gates = nullptr;
 };
 
 // A formal definition of a process (or of a state of a state machine). Never freed.

@@ -95,6 +95,7 @@ struct State {
   std::vector<std::unique_ptr<arc_set>> arc_sets;
   std::unordered_map<std::uint32_t, ActionSpan> shared_spans;  // by the serial of a state with a shared tail
   state_record* state_sentinel = nullptr;
+  state last_state = nullptr;  // the newest, the sentinel when there is none
   action_record* action_sentinel = nullptr;
   std::int32_t action_counter = 0;
   std::uint32_t last_serial = 0;
@@ -188,7 +189,7 @@ void sstates_Check(bool failed, std::string_view message) {
 
 void state_space_create() {
   g.state_sentinel = &g.states.emplace_back();
-  g.state_sentinel->next = g.state_sentinel->prev = g.state_sentinel;
+  g.state_sentinel->next = g.last_state = g.state_sentinel;
   g.action_sentinel = &g.actions.emplace_back();
   g.action_sentinel->next = g.action_sentinel->prev = g.action_sentinel;
   g.action_counter = 0;
@@ -204,6 +205,7 @@ void state_space_clear() {
     state s = g.state_sentinel;
     do {
       data_table_free(s->data);
+      if (s->behaviour != nullptr && s->behaviour->no_data_state == s) s->behaviour->no_data_state = nullptr;
       s = s->next;
     } while (s != g.state_sentinel);
   }
@@ -225,17 +227,20 @@ void state_space_clear() {
 // States
 
 state state_new(bexpr behaviour, std::int16_t data_size, data_table data) {
-  sstates_Check(g.state_sentinel == nullptr || g.state_sentinel->prev == nullptr, "state_new: nil pointer");
+  sstates_Check(g.state_sentinel == nullptr || g.last_state == nullptr, "state_new: nil pointer");
   state s = &g.states.emplace_back();
   s->behaviour = behaviour;
   s->data_size = data_size;
   s->data = data_table_new(data_size, data, data_size, 0);
   s->serial = ++g.last_serial;
   s->next = g.state_sentinel;
-  s->prev = g.state_sentinel->prev;
-  s->prev->next = s;
-  g.state_sentinel->prev = s;
-  if (!NeverFoundAgain(behaviour)) {
+  g.last_state->next = s;
+  g.last_state = s;
+  if (NeverFoundAgain(behaviour)) return s;
+  if (data_size == 0) {
+    // Found through its node, not the index: the first state made of the node stays the one found.
+    if (behaviour->no_data_state == nullptr) behaviour->no_data_state = s;
+  } else {
     g.state_index.Insert(StateHash(behaviour, data_size, s->data), reinterpret_cast<std::uintptr_t>(behaviour),
                          data_size, s);
     if (behaviour->serial > g.newest_indexed_behaviour) g.newest_indexed_behaviour = behaviour->serial;
@@ -244,7 +249,9 @@ state state_new(bexpr behaviour, std::int16_t data_size, data_table data) {
 }
 
 state state_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data) {
-  if (!NeverFoundAgain(behaviour) && behaviour->serial <= g.newest_indexed_behaviour) {
+  if (data_size == 0 && data == nullptr && !NeverFoundAgain(behaviour)) {
+    if (behaviour->no_data_state != nullptr) return behaviour->no_data_state;
+  } else if (!NeverFoundAgain(behaviour) && behaviour->serial <= g.newest_indexed_behaviour) {
     state s = g.state_index.Find(StateHash(behaviour, data_size, data), reinterpret_cast<std::uintptr_t>(behaviour),
                                  data_size, data_size == 0 && data == nullptr,
                                  [&](state r) { return data_table_equal(r->data, data); });
@@ -254,7 +261,7 @@ state state_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data
 }
 
 void state_prefetch(bexpr behaviour, std::int16_t data_size, data_table data) {
-  if (!NeverFoundAgain(behaviour) && behaviour->serial <= g.newest_indexed_behaviour)
+  if (data_size > 0 && !NeverFoundAgain(behaviour) && behaviour->serial <= g.newest_indexed_behaviour)
     g.state_index.Prefetch(StateHash(behaviour, data_size, data));
 }
 

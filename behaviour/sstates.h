@@ -34,7 +34,6 @@ struct state_record {
   data_table data = nullptr;
   transition transitions = nullptr;
   state next = nullptr;
-  state prev = nullptr;
   // Beside the fields above, the store keeps what makes lookups cheap.
   transition last_transition = nullptr;
   std::int32_t transition_count = 0;
