@@ -126,19 +126,31 @@ bool for_each_transition(state s, F&& f) {
     if (!f(s, t->action, t->target)) return false;
   return true;
 }
-// Arcs between numbered states, state by state in list order, each state's in list order. The
-// targets of the states a few places ahead are asked for early, so reading their numbers rarely
-// waits for memory.
+// Arcs between numbered states, state by state in list order, each state's in list order. States
+// are listed as they were found and their transitions made as they were expanded, so the lists lie
+// apart: the first transitions of the states some places ahead are asked for early, and the targets
+// of the states a few places ahead, so reading the numbers rarely waits for memory.
 template <class F>
 void for_each_numbered_arc(F&& f) {
-  constexpr int Lookahead = 8;
+  constexpr int TargetsAhead = 8;
+  constexpr int ListsAhead = 16;
+  auto prefetch_list = [](state a) {
+    if (a->id > 0 && a->transitions != nullptr) PrefetchLine(a->transitions);
+  };
   auto prefetch_targets = [](state a) {
     if (a->id > 0)
       for (transition t = a->transitions; t != nullptr; t = t->next) PrefetchLine(t->target);
   };
+  state list_ahead = first_state();
+  for (int i = 0; i < ListsAhead && list_ahead != nullptr; ++i, list_ahead = next_state(list_ahead))
+    prefetch_list(list_ahead);
   state ahead = first_state();
-  for (int i = 0; i < Lookahead && ahead != nullptr; ++i, ahead = next_state(ahead)) prefetch_targets(ahead);
+  for (int i = 0; i < TargetsAhead && ahead != nullptr; ++i, ahead = next_state(ahead)) prefetch_targets(ahead);
   for (state s = first_state(); s != nullptr; s = next_state(s)) {
+    if (list_ahead != nullptr) {
+      prefetch_list(list_ahead);
+      list_ahead = next_state(list_ahead);
+    }
     if (ahead != nullptr) {
       prefetch_targets(ahead);
       ahead = next_state(ahead);
