@@ -311,7 +311,7 @@ offer_list Overwrite(bexpr n, const bexpr_record& templ) {
   offer_list copy = templ.op == action_op ? offer_list_copy(templ.offers) : nullptr;
   offer_list old = n->op == action_op ? n->offers : nullptr;
   std::uint32_t serial = n->serial;
-  struct state_record* no_data_state = n->no_data_state;
+  state_record* no_data_state = n->no_data_state;
   *n = templ;
   n->serial = serial;
   n->no_data_state = no_data_state;

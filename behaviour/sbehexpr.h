@@ -17,6 +17,7 @@
 namespace qur {
 
 struct data_record;  // a formal parameter of the symbol tables
+struct state_record;  // of the state store, which links a node to its state without data
 
 enum bexpr_operator : std::uint8_t {
   stop_op = 0,
@@ -73,7 +74,7 @@ struct bexpr_record {
   gate_set sync_set = nullptr;
   bexpr same_key = nullptr;  // next older node of the store's index entry for this content
   // The state of this node without data, once the state store made one (the store keeps it)
-  struct state_record* no_data_state = nullptr;
+  state_record* no_data_state = nullptr;
   // rename_op, guard_op, local_definition_op, value_choice_op, ranged_sum_op, state_node_op, lts_node_op
   bexpr body = nullptr;
   bexpr next = nullptr;  // bucket chain; also the duplicate list and the free list

@@ -30,10 +30,6 @@ struct ActionSpan {
   std::uint32_t high = 0;
 };
 
-}  // namespace
-
-namespace {
-
 // A state's transition list is scanned for duplicates up to this length, and indexed beyond it.
 constexpr std::int32_t ArcScanLimit = 8;
 
@@ -142,7 +138,9 @@ bool NeverFoundAgain(bexpr behaviour) { return behaviour->op == value_choice_op;
 
 std::uint32_t ActionSerial(action a) { return a == nullptr ? 0 : a->serial; }
 
-std::uint64_t ArcKey(action a, state target) { return (static_cast<std::uint64_t>(ActionSerial(a)) << 32) | target->serial; }
+std::uint64_t ArcKey(action a, state target) {
+  return (static_cast<std::uint64_t>(ActionSerial(a)) << 32) | target->serial;
+}
 
 ActionSpan SpanOf(state s) {
   if (s->shared_tail) return g.shared_spans.at(s->serial);
@@ -249,13 +247,14 @@ state state_new(bexpr behaviour, std::int16_t data_size, data_table data) {
 }
 
 state state_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data) {
-  if (data_size == 0 && data == nullptr && !NeverFoundAgain(behaviour)) {
-    if (behaviour->no_data_state != nullptr) return behaviour->no_data_state;
-  } else if (!NeverFoundAgain(behaviour) && behaviour->serial <= g.newest_indexed_behaviour) {
-    state s = g.state_index.Find(StateHash(behaviour, data_size, data), reinterpret_cast<std::uintptr_t>(behaviour),
-                                 data_size, data_size == 0 && data == nullptr,
-                                 [&](state r) { return data_table_equal(r->data, data); });
-    if (s != nullptr) return s;
+  if (!NeverFoundAgain(behaviour)) {
+    if (data_size == 0 && data == nullptr) {
+      if (behaviour->no_data_state != nullptr) return behaviour->no_data_state;
+    } else if (behaviour->serial <= g.newest_indexed_behaviour) {
+      state s = g.state_index.Find(StateHash(behaviour, data_size, data), reinterpret_cast<std::uintptr_t>(behaviour),
+                                   data_size, false, [&](state r) { return data_table_equal(r->data, data); });
+      if (s != nullptr) return s;
+    }
   }
   return state_new(behaviour, data_size, data);
 }
