@@ -114,6 +114,29 @@ TEST_F(sbehexpr, HashRowsGiveTheBucket) {
   }
 }
 
+TEST_F(sbehexpr, ANodeTakenOutOfItsBucketGoesBackAtItsHead) {
+  bexpr a = Prefix("a", bexpr_stop());
+  const int bucket = bexpr_hash(*a);
+  ASSERT_EQ(bucket_head(bucket), a);
+  bucket_remove(a);
+  EXPECT_NE(bucket_head(bucket), a);
+  bucket_insert(a);
+  EXPECT_EQ(bucket_head(bucket), a);
+  EXPECT_EQ(a->hash, bucket);
+}
+
+TEST_F(sbehexpr, AnActionTemplateStartsWithItsGateAndNoOffersOrValues) {
+  bexpr_record t = Make(action_op);
+  add_value_offer(t.offers, vexpr_constant(IntSort, 3));
+  t.aux_value_1 = vexpr_constant(IntSort, 1);
+  t.aux_value_2 = vexpr_constant(IntSort, 2);
+  action_template_init(&t, Gate("g"));
+  EXPECT_EQ(t.gate, Gate("g"));
+  EXPECT_EQ(t.offers, nullptr);
+  EXPECT_EQ(t.aux_value_1, nullptr);
+  EXPECT_EQ(t.aux_value_2, nullptr);
+}
+
 TEST_F(sbehexpr, WhichNodesMergeAndWhichStayApart) {
   bexpr stop = bexpr_stop();
   EXPECT_EQ(bexpr_stop(), stop);

@@ -83,6 +83,12 @@ TEST_F(sstates, ActionsAreGateSortsAndValues) {
   EXPECT_EQ(action_count(), 2);
   EXPECT_EQ(action_gate(nullptr), gate_i);
   EXPECT_EQ(action_values_copy(g3)->value, 3);
+  // The copies are the action's own values and sorts in new tables; nil gives empty tables.
+  sort_table sorts = action_sorts_copy(action_find_or_new(g, 1, Sorts({BoolSort}), Values({1})));
+  EXPECT_EQ(sort_get(sorts, 0), BoolSort);
+  EXPECT_NE(sorts, action_sorts_copy(action_find_or_new(g, 1, Sorts({BoolSort}), Values({1}))));
+  EXPECT_EQ(action_sorts_copy(nullptr), nullptr);
+  EXPECT_EQ(action_values_copy(nullptr), nullptr);
 }
 
 TEST_F(sstates, TransitionIsAddedOncePerActionAndTarget) {
