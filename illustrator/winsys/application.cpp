@@ -64,6 +64,9 @@ void TAppWindow::Dispatch(const WinMessage& message) {
     case MsgKind::Close:
       CloseMessage();
       break;
+    case MsgKind::Destroy:  // by another client: only the object is left to forget
+      Destroy();
+      break;
     case MsgKind::Size:
       SizeMessage(message);
       break;
@@ -72,6 +75,8 @@ void TAppWindow::Dispatch(const WinMessage& message) {
     case MsgKind::MouseMove:
     case MsgKind::MouseUp:
       MouseMessage(message);
+      break;
+    case MsgKind::KeyDown:
       break;
   }
 }

@@ -56,8 +56,6 @@ class HeadlessBackend : public WindowTable {
   }
   void ClipCursor(const WinRect*) override {}
 
-  // Nothing posts here but code, so once the queue and the update areas are empty nothing more comes.
-  bool GetMessage(WinMessage& message) override { return NextMessage(message); }
   void ModalMessage(const std::string&, const std::string&) override {}
 
  private:

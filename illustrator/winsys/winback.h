@@ -15,7 +15,8 @@ namespace qur {
 
 using WindowId = std::uint32_t;  // 0 is no window
 
-enum class MsgKind { Paint, Close, Size, MouseDown, MouseDblClk, MouseMove, MouseUp };
+// Destroy: another client destroyed the window; it is gone from the back end already.
+enum class MsgKind { Paint, Close, Destroy, Size, MouseDown, MouseDblClk, MouseMove, MouseUp, KeyDown };
 
 // Key flags of mouse messages.
 inline constexpr unsigned MK_LBUTTON = 0x01;
@@ -24,6 +25,10 @@ inline constexpr unsigned MK_SHIFT = 0x04;
 inline constexpr unsigned MK_CONTROL = 0x08;
 inline constexpr unsigned MK_MBUTTON = 0x10;
 
+// The keys of key messages: the only keys read from a window are the ones that end a wait.
+inline constexpr int VK_RETURN = 0x0D;
+inline constexpr int VK_ESCAPE = 0x1B;
+
 struct WinMessage {
   WindowId window = 0;
   MsgKind kind = MsgKind::Paint;
@@ -31,6 +36,7 @@ struct WinMessage {
   unsigned keys = 0;     // mouse: MK_ flags after the event
   int button = 0;        // mouse down, double click, up: 1 left, 2 middle, 3 right
   WinRect update;        // paint: the part to draw again, client pixels
+  int key = 0;           // key down: its VK_ code
 };
 
 enum class PointerShape { Arrow, IBeam, Wait, Cross, Size, Hand };
@@ -40,7 +46,12 @@ struct WindowSpec {
   std::string title;
   int x = 0, y = 0, width = 0, height = 0;  // client area on the screen
   bool double_clicks = false;               // presses close in time and place become double clicks
+  bool fixed_size = false;                  // the user cannot resize it
 };
+
+// What ended a wait for a message: a message, input on the descriptor watched, or nothing more to
+// wait for.
+enum class Waited : std::uint8_t { Message, Input, Nothing };
 
 class WinBackend {
  public:
@@ -70,6 +81,7 @@ class WinBackend {
   virtual WinRect UpdateBox(WindowId window) const = 0;
   virtual bool UpdateErase(WindowId window) const = 0;
   virtual void ValidateAll(WindowId window) = 0;
+  // Present returns when the display shows the part.
   virtual void Present(WindowId window, const WinRect& rect) = 0;
   // Moves the client area's contents by (dx, dy); the uncovered strips are invalidated with erasing.
   virtual void ScrollWindow(WindowId window, int dx, int dy) = 0;
@@ -83,9 +95,11 @@ class WinBackend {
   virtual void SetCursorPos(int x, int y) = 0;
   virtual void ClipCursor(const WinRect* rect) = 0;  // screen pixels; nil frees the pointer
 
-  // Messages. GetMessage waits for the next one; false when none can come any more.
+  // Messages. WaitMessage waits for the next one, or for the descriptor `input` to be readable or at
+  // its end (a negative one is none); GetMessage waits for a message only, false when none can come.
   virtual void PostMessage(const WinMessage& message) = 0;
-  virtual bool GetMessage(WinMessage& message) = 0;
+  virtual Waited WaitMessage(WinMessage& message, int input) = 0;
+  bool GetMessage(WinMessage& message) { return WaitMessage(message, -1) == Waited::Message; }
 
   // A modal box with the text and an OK button, until the user answers; nothing without a display.
   virtual void ModalMessage(const std::string& caption, const std::string& text) = 0;

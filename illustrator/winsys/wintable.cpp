@@ -2,6 +2,9 @@
 #include "illustrator/winsys/wintable.h"
 
 #include <algorithm>
+#include <cerrno>
+
+#include <poll.h>
 
 namespace qur {
 namespace {
@@ -123,6 +126,16 @@ void WindowTable::ScrollWindow(WindowId window, int dx, int dy) {
 
 void WindowTable::PostMessage(const WinMessage& message) {
   if (IsWindow(message.window)) queue_.push_back(message);
+}
+
+Waited WindowTable::WaitMessage(WinMessage& message, int input) {
+  if (NextMessage(message)) return Waited::Message;
+  if (input < 0) return Waited::Nothing;
+  pollfd watched{input, POLLIN, 0};
+  while (poll(&watched, 1, -1) < 0) {
+    if (errno != EINTR) return Waited::Nothing;
+  }
+  return Waited::Input;
 }
 
 BackendWindow* WindowTable::Find(WindowId window) {

@@ -42,6 +42,9 @@ class WindowTable : public WinBackend {
   WindowId GetCapture() const override { return capture_; }
 
   void PostMessage(const WinMessage& message) override;
+  // Messages come only from code and from the update areas: with none left, it waits for the input
+  // alone.
+  Waited WaitMessage(WinMessage& message, int input) override;
 
  protected:
   // A new window under the next id with a back buffer of the size given; all of it is to paint.

@@ -2,9 +2,12 @@
 #include "illustrator/winsys/xwindows.h"
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "illustrator/winsys/wintable.h"
@@ -15,9 +18,23 @@
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 #include <X11/keysym.h>
+#include <poll.h>
 
 namespace qur {
 namespace {
+
+class XBackend;
+
+// The library's error handler is one for the process: ours stands in front of it while a back end
+// is open. The open back ends are a list through themselves: nothing here needs destroying at the
+// program's end, when a back end may still be closed.
+struct State {
+  XBackend* first_open = nullptr;
+  XErrorHandler other_errors = nullptr;
+};
+State g;
+
+int OnXError(Display* display, XErrorEvent* error);
 
 // Two presses of one button closer than this in time and place make a double click.
 constexpr Time kDoubleClickMs = 500;
@@ -53,12 +70,27 @@ class XBackend : public WindowTable {
     MaskShape(visual_->red_mask, red_shift_, red_bits_);
     MaskShape(visual_->green_mask, green_shift_, green_bits_);
     MaskShape(visual_->blue_mask, blue_shift_, blue_bits_);
+    if (g.first_open == nullptr) g.other_errors = XSetErrorHandler(OnXError);
+    next_open_ = g.first_open;
+    g.first_open = this;
   }
   ~XBackend() override {
     for (auto& [id, w] : windows_) XDestroyWindow(display_, w.handle);
     for (auto& [shape, cursor] : cursors_) XFreeCursor(display_, cursor);
     XFreeGC(display_, gc_);
     XCloseDisplay(display_);
+    XBackend** link = &g.first_open;
+    while (*link != this) link = &(*link)->next_open_;
+    *link = next_open_;
+    if (g.first_open == nullptr) XSetErrorHandler(g.other_errors);
+  }
+
+  const XBackend* next_open() const { return next_open_; }
+  // Another client may destroy a window at any time: the requests on it fail until its
+  // DestroyNotify has been read, and those already sent fail after it.
+  bool LostWindowError(Display* display, const XErrorEvent& error) const {
+    if (display != display_ || (error.error_code != BadWindow && error.error_code != BadDrawable)) return false;
+    return by_handle_.contains(error.resourceid) || lost_.contains(error.resourceid);
   }
 
   Display* display() { return display_; }
@@ -98,11 +130,16 @@ class XBackend : public WindowTable {
     hints->y = spec.y;
     hints->width = w.spec.width;
     hints->height = w.spec.height;
+    if (spec.fixed_size) {
+      hints->flags |= PMinSize | PMaxSize;
+      hints->min_width = hints->max_width = w.spec.width;
+      hints->min_height = hints->max_height = w.spec.height;
+    }
     XSetWMNormalHints(display_, w.handle, hints);
     XFree(hints);
     XSetWMProtocols(display_, w.handle, &wm_delete_, 1);
     XMapWindow(display_, w.handle);
-    XFlush(display_);
+    XSync(display_, False);  // other clients find it from now on
     return id;
   }
   void DestroyWindow(WindowId window) override {
@@ -165,7 +202,7 @@ class XBackend : public WindowTable {
     XPutImage(display_, w->handle, gc_, image, 0, 0, left, top, static_cast<unsigned>(width),
               static_cast<unsigned>(height));
     XDestroyImage(image);  // frees the data too
-    XFlush(display_);
+    XSync(display_, False);
   }
   void SetCapture(WindowId window) override {
     BackendWindow* w = Find(window);
@@ -219,12 +256,17 @@ class XBackend : public WindowTable {
     XFlush(display_);
   }
 
-  bool GetMessage(WinMessage& message) override {
+  Waited WaitMessage(WinMessage& message, int input) override {
     for (;;) {
       while (XPending(display_) > 0) Translate();
-      if (NextMessage(message)) return true;
-      if (windows_.empty()) return false;
-      Translate();  // waits for the next event
+      if (NextMessage(message)) return Waited::Message;
+      if (windows_.empty() && input < 0) return Waited::Nothing;
+      std::array<pollfd, 2> watched{pollfd{ConnectionNumber(display_), POLLIN, 0}, pollfd{input, POLLIN, 0}};
+      if (poll(watched.data(), input < 0 ? 1 : 2, -1) < 0) {
+        if (errno == EINTR) continue;  // a signal: look again
+        return Waited::Nothing;
+      }
+      if (input >= 0 && (watched[1].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) return Waited::Input;
     }
   }
 
@@ -273,6 +315,11 @@ class XBackend : public WindowTable {
     if ((state & ControlMask) != 0) keys |= MK_CONTROL;
     return keys;
   }
+  static WinMessage KeyMessage(WindowId id, int key) {
+    WinMessage m{id, MsgKind::KeyDown, 0, 0, 0, 0, {}};
+    m.key = key;
+    return m;
+  }
   static unsigned ButtonFlag(unsigned button) {
     return button == 1 ? MK_LBUTTON : button == 2 ? MK_MBUTTON : button == 3 ? MK_RBUTTON : 0;
   }
@@ -299,6 +346,14 @@ class XBackend : public WindowTable {
       }
       XFree(data);
     }
+  }
+
+  // Another client destroyed the window (ours leave the table before they go).
+  void Lose(WindowId id, const BackendWindow& w) {
+    by_handle_.erase(w.handle);
+    lost_.insert(w.handle);
+    WindowTable::DestroyWindow(id);
+    queue_.push_back(WinMessage{id, MsgKind::Destroy, 0, 0, 0, 0, {}});
   }
 
   // One X event, waiting for it, into the messages of the windows.
@@ -329,6 +384,15 @@ class XBackend : public WindowTable {
           queue_.push_back(WinMessage{id, MsgKind::Close, 0, 0, 0, 0, {}});
         }
         break;
+      case DestroyNotify:
+        Lose(id, *w);
+        break;
+      case KeyPress: {
+        const KeySym key = XLookupKeysym(&event.xkey, 0);
+        if (key == XK_Return || key == XK_KP_Enter) queue_.push_back(KeyMessage(id, VK_RETURN));
+        if (key == XK_Escape) queue_.push_back(KeyMessage(id, VK_ESCAPE));
+        break;
+      }
       case ButtonPress: {
         const XButtonEvent& e = event.xbutton;
         const unsigned flag = ButtonFlag(e.button);
@@ -380,6 +444,8 @@ class XBackend : public WindowTable {
   Atom wm_protocols_ = 0, wm_delete_ = 0, wm_state_ = 0, net_wm_name_ = 0, utf8_ = 0;
   int red_shift_ = 0, red_bits_ = 0, green_shift_ = 0, green_bits_ = 0, blue_shift_ = 0, blue_bits_ = 0;
   std::map<Window, WindowId> by_handle_;
+  std::set<Window> lost_;  // destroyed by other clients
+  XBackend* next_open_ = nullptr;
   std::map<PointerShape, Cursor> cursors_;
   Window confine_ = None;
   WindowId last_press_window_ = 0;
@@ -389,6 +455,13 @@ class XBackend : public WindowTable {
   XEventHook hook_ = nullptr;
   void* hook_context_ = nullptr;
 };
+
+int OnXError(Display* display, XErrorEvent* error) {
+  for (const XBackend* backend = g.first_open; backend != nullptr; backend = backend->next_open()) {
+    if (backend->LostWindowError(display, *error)) return 0;
+  }
+  return g.other_errors != nullptr ? g.other_errors(display, error) : 0;
+}
 
 // A small window of its own, the caption as its title, the text and an OK button; OK, Return, Esc
 // or the window manager's close answer it. Other windows get no input meanwhile.
@@ -424,6 +497,7 @@ void XBackend::ModalMessage(const std::string& caption, const std::string& text)
     if (event.xany.window != box) {
       // The other windows keep their pictures on the screen, nothing more.
       const WindowId id = IdOf(event.xany.window);
+      if (event.type == DestroyNotify && id != 0) Lose(id, *Find(id));
       if (event.type == Expose && id != 0) {
         const XExposeEvent& e = event.xexpose;
         Present(id, WinRect{static_cast<std::int16_t>(e.x), static_cast<std::int16_t>(e.y),

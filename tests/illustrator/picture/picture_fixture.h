@@ -100,7 +100,6 @@ class DisplayBackend : public WindowTable {
   WinPoint GetCursorPos() const override { return {}; }
   void SetCursorPos(int, int) override {}
   void ClipCursor(const WinRect*) override {}
-  bool GetMessage(WinMessage& message) override { return NextMessage(message); }
   void ModalMessage(const std::string& caption, const std::string& text) override {
     Boxes().push_back(caption + "|" + text);
   }

@@ -13,9 +13,7 @@
 #include "illustrator/winsys/winsys.h"
 #include "tests/illustrator/winsys/xdisplay_support.h"
 #include "tests/support/scratch_file.h"
-
-// Xlib's headers define macros with common names; they come last.
-#include <X11/Xlib.h>
+#include "tests/illustrator/winsys/xobserver.h"
 
 namespace qur {
 namespace {
@@ -57,25 +55,10 @@ TEST_F(XWindows, PressesCloseInTimeAndPlaceMakeADoubleClick) {
   WinBackend& backend = CurrentWinBackend();
   Square w("Clicks");
   ASSERT_TRUE(w.Create());
-  Display* other = XOpenDisplay(nullptr);
-  ASSERT_NE(other, nullptr);
-  Window target = 0;
-  {
-    // The window's handle, found through the title, as the other client sees it.
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    XSync(XBackendDisplay(backend), False);
-    XQueryTree(other, DefaultRootWindow(other), &root, &parent, &children, &count);
-    for (unsigned i = 0; i < count; ++i) {
-      char* name = nullptr;
-      if (XFetchName(other, children[i], &name) != 0 && name != nullptr) {
-        if (std::string(name) == "Clicks") target = children[i];
-        XFree(name);
-      }
-    }
-    if (children != nullptr) XFree(children);
-  }
-  ASSERT_NE(target, 0u);
+  test::XObserver observer;
+  ASSERT_TRUE(observer.Find("Clicks"));
+  Display* other = observer.display();
+  const Window target = observer.window();
   struct Press {
     int type;
     Time time;
@@ -108,11 +91,34 @@ TEST_F(XWindows, PressesCloseInTimeAndPlaceMakeADoubleClick) {
     kinds.push_back(m.kind);
     keys.push_back(m.keys);
   }
-  XCloseDisplay(other);
   EXPECT_EQ(kinds, (std::vector<MsgKind>{MsgKind::MouseDown, MsgKind::MouseUp, MsgKind::MouseDblClk, MsgKind::MouseUp,
                                          MsgKind::MouseDown, MsgKind::MouseUp, MsgKind::MouseDown}));
   EXPECT_EQ(keys[0], MK_LBUTTON);
   EXPECT_EQ(keys[1], 0u);
+}
+
+// Drawing on the window after another client destroyed it, before and after its end is read, fails
+// unseen; the run ends with a destroy message as with a close.
+TEST_F(XWindows, AWindowDestroyedByAnotherClientEndsTheRun) {
+  WinBackend& backend = CurrentWinBackend();
+  Square w("Destroyed");
+  ASSERT_TRUE(w.Create());
+  const WindowId id = w.HWindow;
+  test::XObserver observer;
+  ASSERT_TRUE(observer.Find("Destroyed"));
+  observer.Destroy();
+  backend.Present(id, backend.ClientRect(id));
+  backend.SetCursor(id, PointerShape::Cross);
+  WinMessage m;
+  while (backend.GetMessage(m) && m.kind != MsgKind::Destroy) w.Dispatch(m);
+  EXPECT_EQ(m.kind, MsgKind::Destroy);
+  EXPECT_EQ(m.window, id);
+  EXPECT_FALSE(backend.IsWindow(id));
+  w.Dispatch(m);
+  EXPECT_EQ(w.HWindow, 0u);
+  backend.Present(id, WinRect{0, 0, 10, 10});  // a window it no longer has: nothing
+  backend.DestroyWindow(id);
+  EXPECT_FALSE(observer.Find("Destroyed"));
 }
 
 }  // namespace
