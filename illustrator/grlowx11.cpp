@@ -68,7 +68,7 @@ void GrSetPictureName(const std::string& base_name) { g.picture_name = base_name
 
 void GrForceFile(bool force) { g.force_file = force; }
 
-void GrStartLibrary() {}  // Xlib needs no start-up of its own
+void GrStartLibrary() {}  // the display opens with the window
 
 void gr_open() {
   g.items.clear();

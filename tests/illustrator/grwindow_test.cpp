@@ -14,93 +14,13 @@
 #include "illustrator/grlowx11.h"
 #include "illustrator/gtypes.h"
 #include "tests/illustrator/illu_support.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/keysym.h>
+#include "tests/illustrator/winsys/xobserver.h"
 
 namespace qur {
 namespace {
 
 using test::IlluTest;
-
-int Shift(unsigned long mask) {
-  int s = 0;
-  while (mask != 0 && (mask & 1UL) == 0) {
-    mask >>= 1;
-    ++s;
-  }
-  return s;
-}
-
-// Another client's view of the screen: finds a window by its title and reads its pixels.
-class Observer {
- public:
-  Observer() : display_(XOpenDisplay(nullptr)) {}
-  ~Observer() {
-    if (image_ != nullptr) XDestroyImage(image_);
-    if (display_ != nullptr) XCloseDisplay(display_);
-  }
-  bool Find(const std::string& title) {
-    Window root_back, parent;
-    Window* children = nullptr;
-    unsigned count = 0;
-    XQueryTree(display_, DefaultRootWindow(display_), &root_back, &parent, &children, &count);
-    for (unsigned i = 0; i < count; ++i) {
-      char* name = nullptr;
-      if (XFetchName(display_, children[i], &name) != 0 && name != nullptr) {
-        if (title == name) window_ = children[i];
-        XFree(name);
-      }
-    }
-    if (children != nullptr) XFree(children);
-    return window_ != 0;
-  }
-  void Grab() { image_ = XGetImage(display_, window_, 0, 0, 640, 480, AllPlanes, ZPixmap); }
-  GrRgb At(int x, int y) const {
-    const unsigned long p = XGetPixel(image_, x, y);
-    auto channel = [&](unsigned long mask) {
-      return static_cast<std::uint8_t>(((p & mask) >> Shift(mask)) * 255 / (mask >> Shift(mask)));
-    };
-    return GrRgb{channel(image_->red_mask), channel(image_->green_mask), channel(image_->blue_mask)};
-  }
-  void PressKey(KeySym sym) {
-    XKeyEvent key{};
-    key.type = KeyPress;
-    key.display = display_;
-    key.window = window_;
-    key.root = DefaultRootWindow(display_);
-    key.same_screen = True;
-    key.keycode = XKeysymToKeycode(display_, sym);
-    XSendEvent(display_, window_, True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
-    XSync(display_, False);
-  }
-  // Clears the window as if it had been covered, which asks its owner to draw it again.
-  void Uncover() {
-    XClearArea(display_, window_, 0, 0, 0, 0, True);
-    XSync(display_, False);
-  }
-  // What a window manager sends when the user closes the window.
-  void AskToClose() {
-    XClientMessageEvent message{};
-    message.type = ClientMessage;
-    message.window = window_;
-    message.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
-    message.format = 32;
-    message.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
-    XSendEvent(display_, window_, False, NoEventMask, reinterpret_cast<XEvent*>(&message));
-    XSync(display_, False);
-  }
-  void Destroy() {
-    XDestroyWindow(display_, window_);
-    XSync(display_, False);
-  }
-
- private:
-  Display* display_;
-  Window window_ = 0;
-  XImage* image_ = nullptr;
-};
+using Observer = test::XObserver;
 
 // The user's input while the window is shown: the given answers, and no end while the test runs.
 class OpenInput {
@@ -163,6 +83,14 @@ std::string Hex(GrRgb c) {
   return text;
 }
 
+// The picture window's pixel as another client sees it.
+std::string HexOnScreen(int x, int y) {
+  Observer screen;
+  if (!screen.Find("qurillu")) return "no window";
+  screen.Grab();
+  return screen.HexAt(x, y);
+}
+
 TEST_F(grwindow, ShowsEveryPaletteColourInAWindowNamedAfterTheProgram) {
   for (bool inverse : {false, true}) {
     SCOPED_TRACE(inverse ? "inverse" : "normal");
@@ -185,11 +113,11 @@ TEST_F(grwindow, ShowsEveryPaletteColourInAWindowNamedAfterTheProgram) {
     screen.Grab();
     for (std::int16_t c = 0; c <= 15; ++c) {
       SCOPED_TRACE(c);
-      EXPECT_EQ(Hex(screen.At(200, 20 + 20 * c)), Hex(GrPaletteColour(c, inverse)));
+      EXPECT_EQ(screen.HexAt(200, 20 + 20 * c), Hex(GrPaletteColour(c, inverse)));
     }
-    EXPECT_EQ(Hex(screen.At(5, 470)), inverse ? "ffffff" : "000000");
-    EXPECT_EQ(Hex(screen.At(420, 300)), Hex(GrPaletteColour(14, inverse)));
-    EXPECT_EQ(Hex(screen.At(400, 300)), Hex(GrPaletteColour(0, inverse)));  // circles stay unfilled
+    EXPECT_EQ(screen.HexAt(5, 470), inverse ? "ffffff" : "000000");
+    EXPECT_EQ(screen.HexAt(420, 300), Hex(GrPaletteColour(14, inverse)));
+    EXPECT_EQ(screen.HexAt(400, 300), Hex(GrPaletteColour(0, inverse)));  // circles stay unfilled
 
     gr_close();
   }
@@ -254,17 +182,10 @@ TEST_F(grwindow, DrawsAgainWhenUncovered) {
   Observer screen;
   ASSERT_TRUE(screen.Find("qurillu"));
   screen.Uncover();
-  {
-    Observer cleared;
-    ASSERT_TRUE(cleared.Find("qurillu"));
-    cleared.Grab();
-    EXPECT_EQ(Hex(cleared.At(200, 100)), "000000");
-  }
-  OpenInput silent;
-  screen.PressKey(XK_Escape);
-  gr_wait();  // the exposure is handled before the key
-  screen.Grab();
-  EXPECT_EQ(Hex(screen.At(200, 100)), Hex(GrPaletteColour(12, false)));
+  EXPECT_EQ(HexOnScreen(200, 100), "000000");
+  OpenInput answer("\n");
+  gr_wait();  // the exposure has come before the line: it is handled first
+  EXPECT_EQ(HexOnScreen(200, 100), Hex(GrPaletteColour(12, false)));
   gr_close();
 }
 

@@ -1,6 +1,7 @@
 # The include check: every quoted include of a library folder's file names a file of its own folder,
 # of a folder on its folder's list, or of a folder its module is allowed. Any spacing and relative
-# paths count. Run as a test: cmake -DSOURCE_DIR=<tree> -DUSES_FILE=<build>/folder-uses.cmake -P <this>.
+# paths count. Only the folder that links Xlib includes its headers.
+# Run as a test: cmake -DSOURCE_DIR=<tree> -DUSES_FILE=<build>/folder-uses.cmake -P <this>.
 cmake_minimum_required(VERSION 3.25)
 include(${USES_FILE})
 set(failures "")
@@ -10,6 +11,10 @@ foreach(folder IN LISTS QUR_FOLDERS)
     get_filename_component(dir ${file} DIRECTORY)
     get_filename_component(module ${file} NAME_WE)
     set(allowed ${folder} ${QUR_USES_${folder}} ${QUR_MODULE_USES_${folder}/${module}})
+    file(STRINGS ${file} x11 REGEX "^[ \t]*#[ \t]*include[ \t]*<[ \t]*X11/")
+    if(x11 AND NOT folder STREQUAL QUR_X11_FOLDER)
+      list(APPEND failures "${file}: includes Xlib, which only ${QUR_X11_FOLDER}/ talks to")
+    endif()
     file(STRINGS ${file} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS lines)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" name "${line}")
