@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,37 @@ TEST_F(bitmapgraphic, FiguresOfAMonochromeAndAColourImage) {
     EXPECT_EQ(back.Bits, b.Bits);
     EXPECT_EQ(back.Width(), c.w);  // the box follows the image
   }
+}
+
+// A pasted bitmap: its format and pixels are read, its box is its pixel size in world units from P1,
+// and the handle stays with its owner.
+TEST_F(bitmapgraphic, TakesTheFormatAndPixelsOfABitmapItDoesNotOwn) {
+  HGDIOBJ bitmap = CreateBitmap(6, 4, false);
+  DeviceContext* dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = dc->SelectObject(bitmap);
+  dc->SetPixel(1, 0, RGB(255, 0, 0));
+  dc->SelectObject(old);
+  DeleteDC(dc);
+  TMapping halves(ukPixel, 2);  // two world units a pixel
+  TBitmapGraphic b;
+  b.SetBounds(10, 20, 11, 21);
+  b.TakeBitmapHandle(bitmap, &halves);
+  EXPECT_EQ(b.PixelWidth, 6);
+  EXPECT_EQ(std::abs(b.PixelHeight), 4);
+  EXPECT_EQ(b.BitCount, 24);
+  EXPECT_EQ(b.BitmapHandle, 0u);
+  EXPECT_EQ((std::vector<int>{b.P1->X, b.P1->Y, b.P2->X, b.P2->Y}), (std::vector<int>{10, 20, 10 + 12, 20 + 8}));
+  ASSERT_EQ(b.Bits.size(), 4u * 20);  // rows of 18 bytes padded to 20
+  const std::size_t top_row = b.PixelHeight > 0 ? 3 * 20 : 0;  // bottom-up unless the height is negative
+  EXPECT_EQ((std::vector<int>{b.Bits[top_row + 3], b.Bits[top_row + 4], b.Bits[top_row + 5]}),
+            (std::vector<int>{0, 0, 255}));  // blue, green, red
+  EXPECT_TRUE(DeleteObject(bitmap));  // still its owner's
+
+  TBitmapGraphic none;
+  none.SetBounds(10, 20, 11, 21);
+  none.TakeBitmapHandle(0, &halves);
+  EXPECT_EQ(none.P2->X, 11);
+  EXPECT_TRUE(none.Bits.empty());
 }
 
 TEST_F(bitmapgraphic, ColoursOfTheTableAndTheBoxOnTheDevice) {

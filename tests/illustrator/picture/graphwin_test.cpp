@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "illustrator/picture/shapes.h"
@@ -138,6 +139,31 @@ TEST_F(GraphWinTest, TheMousePositionIsSetAndReadInWorldUnits) {
   TGPoint back;
   window->GetMousePosition(&back);
   EXPECT_EQ((std::vector<int>{back.X, back.Y}), (std::vector<int>{10, 5}));
+}
+
+// A display whose windows' client areas start at (30, 40) on the screen, and which keeps the
+// rectangle the pointer was last clipped to.
+class ClipRecorder : public test::DisplayBackend {
+ public:
+  WinRect WindowBox(WindowId) const override { return WinRect{30, 40, 130, 100}; }
+  void ClipCursor(const WinRect* rect) override { clip = rect != nullptr ? *rect : WinRect{-1, -1, -1, -1}; }
+  WinRect clip{};
+};
+
+TEST_F(GraphWinTest, TheMouseIsClippedToABoxInWorldUnitsOnTheScreen) {
+  auto recorder = std::make_unique<ClipRecorder>();
+  ClipRecorder& backend = *recorder;
+  SetWinBackend(std::move(recorder));
+  ASSERT_TRUE(window->Create());
+  TMapping zoomed(ukPixel, 1);
+  zoomed.SetZoom(200, 200);
+  window->SetMapping(&zoomed);
+  TBoxObject box(20, 15, 5, 10);  // corners in either order
+  window->ClipMouse(&box);
+  EXPECT_EQ((std::vector<int>{backend.clip.left, backend.clip.top, backend.clip.right, backend.clip.bottom}),
+            (std::vector<int>{30 + 10, 40 + 20, 30 + 40, 40 + 30}));  // twice the size, then moved
+  window->ClipMouse(nullptr);  // nothing for no box: the clip stays
+  EXPECT_EQ(backend.clip.left, 40);
 }
 
 TEST_F(GraphWinTest, IconAndDeviceAreKeptAsCopiesAndNilFreesThem) {
