@@ -6,7 +6,9 @@
 //   targets TITLE              prints the names of the CLIPBOARD selection's TARGETS, one a line
 //   get TITLE FORMAT FILE      writes the clipboard's data of FORMAT (text, bitmap or a registered
 //                              name) to FILE, through the toolset's own X clipboard
-// and in every case closes the window as the window manager would. Without a window:
+// and in every case closes the window as the window manager would; or
+//   destroy TITLE              destroys the window, as another program may
+// Without a window:
 //   colours FILE.ppm [LEFT TOP RIGHT BOTTOM]   prints the distinct colours of the image (or of the
 //                              box, right and bottom excluded) as RRGGBB, one a line, in order
 // Exit code 1 on any failure.
@@ -245,7 +247,7 @@ int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (args.size() >= 2 && args[0] == "colours") return Colours(args) ? 0 : 1;
   if (args.size() < 2) {
-    std::fprintf(stderr, "usage: xwintool shot|targets|get TITLE ...\n");
+    std::fprintf(stderr, "usage: xwintool shot|targets|get|destroy TITLE ...\n");
     return 1;
   }
   Display* d = XOpenDisplay(nullptr);
@@ -255,9 +257,10 @@ int main(int argc, char** argv) {
   if (ok && args[0] == "shot" && args.size() == 3) ok = Shot(d, w, args[2]);
   else if (ok && args[0] == "targets") ok = Targets(d);
   else if (ok && args[0] == "get" && args.size() == 4) ok = Get(args[2], args[3]);
+  else if (ok && args[0] == "destroy" && args.size() == 2) XDestroyWindow(d, w);
   else ok = false;
   std::fflush(stdout);
-  if (w != 0) CloseWindow(d, w);
+  if (w != 0 && args[0] != "destroy") CloseWindow(d, w);
   XCloseDisplay(d);
   return ok ? 0 : 1;
 }
