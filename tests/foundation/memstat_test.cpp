@@ -20,6 +20,16 @@ class memstat : public ::testing::Test {
   }
 };
 
+// The Windows forms keep the calls and count nothing.
+TEST(memstat_windows, RecordStatisticsCountNothing) {
+  if (!WindowsFlavour) GTEST_SKIP() << "the console forms count the records";
+  foundation_Init();
+  EXPECT_EQ(RegisterRecordType("gate_table", 41041), 0);
+  CountAllocation(0);  // the index the stub gave out must be accepted
+  EXPECT_EQ(RecordTypeCount(), 0);
+  EXPECT_EQ(FindRecordType("gate_table"), 0);
+}
+
 TEST_F(memstat, RegisterFindAndCount) {
   EXPECT_EQ(FindRecordType("ips record"), 0);
   EXPECT_EQ(FindRecordType(""), 0);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -73,6 +74,14 @@ TEST(qurenv, FileDateTextInLocalTime) {
     EXPECT_EQ(FileDateText(in.get()), c.want);
     std::filesystem::remove(path);
   }
+}
+
+TEST(qurenv, FileDateIsEmptyInTheWindowsForms) {
+  if (!WindowsFlavour) GTEST_SKIP() << "the console forms write the file date";
+  std::FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(FileDateText(f), "");
+  std::fclose(f);
 }
 
 TEST(qurenv, OpenInputFileRefusesMissingFilesAndDirectories) {
