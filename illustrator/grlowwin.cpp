@@ -127,7 +127,6 @@ void GrWinColour(std::int16_t colour, int& r, int& gr, int& b) {
 }
 
 TPicture* GrWinPicture() { return g.picture.get(); }
-TMapping* GrWinView() { return g.view.get(); }
 
 void gr_error(bool condition, std::string_view text) {
   if (!condition) return;

@@ -30,9 +30,8 @@ void GrWinLine(std::int16_t x1, std::int16_t y1, std::int16_t x2, std::int16_t y
 void GrWinSetColor(std::int16_t colour);
 void GrWinWait();
 
-// The picture drawn so far and its view; nil before the first open.
+// The picture drawn so far; nil before the first open.
 TPicture* GrWinPicture();
-TMapping* GrWinView();
 // The red, green and blue of a colour of the table; black outside 0..31.
 void GrWinColour(std::int16_t colour, int& r, int& g, int& b);
 
