@@ -7,12 +7,18 @@
 
 #include "illustrator/gtypes.h"
 #include "illustrator/raster/dc.h"
+#include "illustrator/raster/font.h"
 #include "illustrator/raster/gdiobj.h"
 #include "illustrator/winsys/winback.h"
 #include "illustrator/winsys/xwindows.h"
 
 namespace qur {
 namespace {
+
+// Text shows the raster font's glyphs at their own size, 5 x 7 pixels, 6 pixels apart: scaled to a
+// smaller cell the font loses columns, and at its full cell it is taller than a legend's rows.
+constexpr int GlyphRows = 7;
+constexpr int GlyphAdvance = 6;
 
 struct State {
   std::unique_ptr<WinBackend> display;
@@ -32,25 +38,29 @@ void DrawCircle(DeviceContext& dc, const GrItem& item) {
              item.y1 + item.radius + 1 + inside);
 }
 
-// The point is placed by the text's width and by the font's ascent and descent around the baseline.
-void DrawText(DeviceContext& dc, const GrItem& item, COLORREF colour) {
-  const TextMetrics metrics = dc.GetTextMetrics();
-  const int width = dc.GetTabbedTextExtent(item.text).x;
-  int x = item.x1;
-  if (item.horizontal == 1) x -= width / 2;
-  if (item.horizontal == 2) x -= width;
-  int baseline = item.y1;
-  if (item.vertical == 0) baseline -= metrics.tmDescent;
-  if (item.vertical == 1) baseline += (metrics.tmAscent - metrics.tmDescent) / 2;
-  if (item.vertical == 2) baseline += metrics.tmAscent;
-  dc.SetTextColor(colour);
-  dc.TabbedTextOut(x, baseline - metrics.tmAscent, item.text, x);
+// The font's cell holds each glyph row twice from row 1, in its columns 1 to 5.
+void DrawText(Canvas& canvas, const GrItem& item, COLORREF colour) {
+  const int width = GlyphAdvance * static_cast<int>(item.text.size());
+  int left = item.x1;
+  if (item.horizontal == 1) left -= width / 2;
+  if (item.horizontal == 2) left -= width;
+  int top = item.y1;
+  if (item.vertical == 0) top -= GlyphRows;
+  if (item.vertical == 1) top -= GlyphRows / 2;
+  for (std::size_t i = 0; i < item.text.size(); ++i) {
+    const int cell = left + GlyphAdvance * static_cast<int>(i);
+    for (int row = 0; row < GlyphRows; ++row) {
+      const std::uint8_t bits = GlyphRow(static_cast<unsigned char>(item.text[i]), 1 + 2 * row);
+      for (int column = 0; column < GlyphAdvance; ++column) {
+        if ((bits & (0x80U >> column)) != 0) canvas.Set(cell + column, top + row, colour);
+      }
+    }
+  }
 }
 
 void DrawPicture(Canvas& canvas, const std::vector<GrItem>& items, bool inverse) {
   canvas.Fill(Colour(0, inverse));
   DeviceContext* dc = CreateCanvasDC(&canvas);
-  dc->SetBkMode(TRANSPARENT);
   dc->SelectObject(GetStockObject(NULL_BRUSH));  // circles stay unfilled
   for (const GrItem& item : items) {
     const COLORREF colour = Colour(item.colour, inverse);
@@ -66,7 +76,7 @@ void DrawPicture(Canvas& canvas, const std::vector<GrItem>& items, bool inverse)
         DrawCircle(*dc, item);
         break;
       case GrKind::Text:
-        DrawText(*dc, item, colour);
+        DrawText(canvas, item, colour);
         break;
     }
     dc->SelectObject(old_pen);

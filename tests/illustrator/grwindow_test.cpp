@@ -106,6 +106,8 @@ TEST_F(grwindow, ShowsEveryPaletteColourInAWindowNamedAfterTheProgram) {
     }
     gr_set_color(14);
     gr_circle(80, 60, 20);  // the pixel (400, 300) plus a radius of 20
+    gr_set_color(10);
+    gr_text(100, 80, "10", 7);  // its right end and middle at the pixel (500, 400)
     WindowDraw(GrDisplayList(), GrInverse());
 
     Observer screen;
@@ -118,6 +120,16 @@ TEST_F(grwindow, ShowsEveryPaletteColourInAWindowNamedAfterTheProgram) {
     EXPECT_EQ(screen.HexAt(5, 470), inverse ? "ffffff" : "000000");
     EXPECT_EQ(screen.HexAt(420, 300), Hex(GrPaletteColour(14, inverse)));
     EXPECT_EQ(screen.HexAt(400, 300), Hex(GrPaletteColour(0, inverse)));  // circles stay unfilled
+    // Text takes 6 pixels a character and 7 rows about its middle.
+    int inside = 0, outside = 0;
+    for (int y = 380; y < 420; ++y) {
+      for (int x = 470; x < 520; ++x) {
+        if (screen.HexAt(x, y) != Hex(GrPaletteColour(10, inverse))) continue;
+        ++(x >= 488 && x < 500 && y >= 397 && y < 404 ? inside : outside);
+      }
+    }
+    EXPECT_GT(inside, 10);
+    EXPECT_EQ(outside, 0);
 
     gr_close();
   }
