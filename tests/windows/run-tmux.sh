@@ -4,7 +4,7 @@
 # program. Exit code 77 (skipped) when tmux is not there.
 #   run-tmux.sh <bin folder> <case folder>
 # The case folder holds `steps`, bash run here with the functions below, and `screen` when the
-# whole screen is compared at the end. Every case simulates the spec.lot beside its folder.
+# whole screen is compared at the end. Every case simulates spec.lot beside its folder.
 set -u
 bin_dir=$(cd "$1" && pwd) || exit 1
 case_dir=$(cd "$2" && pwd) || exit 1
