@@ -103,9 +103,9 @@ class CandidateIndex {
       const bexpr n = slots_[i].newest;
       if (n == nullptr) return;
       if (slots_[i].key != key) continue;
-      // The lines equality and a state lookup read: from the operator to the index chain.
+      // The lines equality and a state lookup read: from the operator to a composition's gate set.
       PrefetchLine(&n->op);
-      PrefetchLine(&n->same_key);
+      PrefetchLine(&n->sync_set);
       return;
     }
   }
@@ -316,7 +316,7 @@ offer_list Overwrite(bexpr n, const bexpr_record& templ) {
   n->serial = serial;
   n->no_data_state = no_data_state;
   n->same_key = nullptr;
-  n->offers = copy;
+  if (n->op == action_op) n->offers = copy;
   HoldOffers(copy);
   return old;
 }
@@ -541,8 +541,10 @@ bexpr state_node_lookup(int state_number, int file) { return FileNodeLookup(stat
 bexpr lts_node_lookup(int node_number, int file) { return FileNodeLookup(lts_node_op, node_number, file); }
 
 void bexpr_free(bexpr node) {
-  if (node->op == action_op) ReleaseOffers(node->offers);
-  node->offers = nullptr;
+  if (node->op == action_op) {
+    ReleaseOffers(node->offers);
+    node->offers = nullptr;
+  }
   g.nodes.Give(node, "bexpr-in-use negative");
 }
 

@@ -58,60 +58,64 @@ struct process_definition_record;
 struct bexpr_record;
 using bexpr = bexpr_record*;
 
-// A node, or a template for one. Only the operands of `op` are meaningful; the others stay zero.
-// What a lookup reads (the operator, the identity and bucket, a composition's operands and the
-// index chain) comes first, so that it lies in one or two cache lines; the small fields are
-// packed in pairs between the references, so that the record has no gaps.
+// A node, or a template for one. Only the operands of `op` are meaningful: the operand groups of
+// the operator families share their storage, so a template starts with all of them zero and sets
+// only those of its operator. What a lookup reads (the operator, the identity, the index chain and
+// a composition's operands) lies in the first 72 bytes.
 struct bexpr_record {
   std::uint8_t gc_mark = 0;
   bexpr_operator op = stop_op;
   std::int16_t hash = 0;     // bucket of the current content (bookkeeping, with serial and same_key)
   std::uint32_t serial = 0;  // creation number: the node's identity in hashes, never an address
-  // choice_op, parallel_op, disable_op, enable_op
-  bexpr left = nullptr;
-  bexpr right = nullptr;
-  // parallel_op: held by reference; enters the hash through gate_set_serial
-  gate_set sync_set = nullptr;
   bexpr same_key = nullptr;  // next older node of the store's index entry for this content
   // The state of this node without data, once the state store made one (the store keeps it)
   state_record* no_data_state = nullptr;
-  // rename_op, guard_op, local_definition_op, value_choice_op, ranged_sum_op, state_node_op, lts_node_op
-  bexpr body = nullptr;
   bexpr next = nullptr;  // bucket chain; also the duplicate list and the free list
   process_definition_record* owner = nullptr;
-  // action_op
-  gate_id gate = 0;
-  std::int16_t offer_count = 0;
-  // local_definition_op, ranged_sum_op
-  std::int16_t slot = 0;
-  literal_id var_name = 0;  // hashed, not compared
-  // action_op
-  offer_list offers = nullptr;
-  vexpr aux_value_1 = nullptr;  // compared, never hashed, printed or evaluated
-  vexpr aux_value_2 = nullptr;
-  bexpr continuation = nullptr;
-  // rename_op
-  gpl_index relabelling = 0;
-  // state_node_op, lts_node_op
-  std::uint8_t file = 0;
-  std::int16_t state_number = 0;
-  std::int16_t node_number = 0;
-  // ranged_sum_op
-  std::int16_t current = 0;
-  // guard_op
-  vexpr condition = nullptr;
-  // local_definition_op
-  vexpr value = nullptr;
-  // value_choice_op
-  vexpr variable = nullptr;
-  // ranged_sum_op
-  std::int16_t high = 0;  // compared, not hashed
-  // process_call_op
-  literal_id callee = 0;
-  std::int16_t caller_number = 0;
-  std::int16_t arg_base = 0;
-  gate_list actual_gates = nullptr;
+  // rename_op, guard_op, local_definition_op, value_choice_op, ranged_sum_op, state_node_op, lts_node_op
+  bexpr body = nullptr;
+  union {
+    std::uint64_t operand_words[5] = {};  // clears every member below at once
+    // choice_op, parallel_op, disable_op, enable_op
+    struct {
+      bexpr left;
+      bexpr right;
+      // parallel_op: held by reference; enters the hash through gate_set_serial
+      gate_set sync_set;
+    };
+    // action_op
+    struct {
+      offer_list offers;
+      vexpr aux_value_1;  // compared, never hashed, printed or evaluated
+      vexpr aux_value_2;
+      bexpr continuation;
+      gate_id gate;
+      std::int16_t offer_count;
+    };
+    // the operators with a body
+    struct {
+      vexpr condition;  // guard_op
+      vexpr value;      // local_definition_op
+      vexpr variable;   // value_choice_op
+      gpl_index relabelling;  // rename_op
+      std::uint8_t file;      // state_node_op, lts_node_op
+      std::int16_t slot;      // local_definition_op, ranged_sum_op
+      literal_id var_name;    // local_definition_op, ranged_sum_op: hashed, not compared
+      std::int16_t state_number;  // state_node_op
+      std::int16_t node_number;   // lts_node_op
+      std::int16_t current;       // ranged_sum_op
+      std::int16_t high;          // ranged_sum_op: compared, not hashed
+    };
+    // process_call_op
+    struct {
+      gate_list actual_gates;
+      literal_id callee;
+      std::int16_t caller_number;
+      std::int16_t arg_base;
+    };
+  };
 };
+static_assert(sizeof(bexpr_record) == 88, "the operands of the operator families overlap");
 
 // A formal definition of a process (or of a state of a state machine). Never freed.
 struct process_definition_record {
