@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
-#include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -16,12 +15,10 @@
 
 namespace qur {
 
-// The (action, target) pairs of a state with many transitions, so that the duplicate test stays cheap.
-struct arc_set {
-  std::unordered_set<std::uint64_t> pairs;
-};
-
 namespace {
+
+// The (action, target) pairs of a state with many transitions, so that the duplicate test stays cheap.
+using ArcSet = std::unordered_set<std::uint64_t>;
 
 // The least and the greatest action serial (0 for i) in a shared list: an action outside them is
 // not in the list, which spares a walk along it.
@@ -88,7 +85,9 @@ struct State {
   std::deque<state_record> states;
   std::deque<action_record> actions;
   std::deque<transition_record> transitions;
-  std::vector<std::unique_ptr<arc_set>> arc_sets;
+  // By the serial of a state with indexed_arcs: few states have long lists, so their records do
+  // not carry a reference each. Never iterated, so its order reaches no output.
+  std::unordered_map<std::uint32_t, ArcSet> arc_sets;
   std::unordered_map<std::uint32_t, ActionSpan> shared_spans;  // by the serial of a state with a shared tail
   state_record* state_sentinel = nullptr;
   state last_state = nullptr;  // the newest, the sentinel when there is none
@@ -155,7 +154,7 @@ ActionSpan SpanOf(state s) {
 bool HasArc(state s, action a, state target, const ActionSpan& span) {
   const std::uint32_t serial = ActionSerial(a);
   if (serial < span.low || serial > span.high) return false;
-  if (s->arcs != nullptr) return s->arcs->pairs.contains(ArcKey(a, target));
+  if (s->indexed_arcs) return g.arc_sets.at(s->serial).contains(ArcKey(a, target));
   for (transition t = s->transitions; t != nullptr; t = t->next)
     if (t->action == a && t->target == target) return true;
   return false;
@@ -365,8 +364,8 @@ action next_action(action a) { return a->next == g.action_sentinel ? nullptr : a
 void transition_add(state s, action a, state target) {
   if (s == nullptr) s = g.state_sentinel;
   sstates_Check(s->shared_tail, "transition added to a shared list");
-  if (s->arcs != nullptr) {
-    if (!s->arcs->pairs.insert(ArcKey(a, target)).second) return;
+  if (s->indexed_arcs) {
+    if (!g.arc_sets.at(s->serial).insert(ArcKey(a, target)).second) return;
   } else {
     for (transition t = s->transitions; t != nullptr; t = t->next)
       if (t->action == a && t->target == target) return;
@@ -380,10 +379,10 @@ void transition_add(state s, action a, state target) {
   else
     s->last_transition->next = t;
   s->last_transition = t;
-  if (++s->transition_count == ArcScanLimit + 1 && s->arcs == nullptr) {
-    g.arc_sets.push_back(std::make_unique<arc_set>());
-    s->arcs = g.arc_sets.back().get();
-    for (transition u = s->transitions; u != nullptr; u = u->next) s->arcs->pairs.insert(ArcKey(u->action, u->target));
+  if (++s->transition_count == ArcScanLimit + 1 && !s->indexed_arcs) {
+    ArcSet& pairs = g.arc_sets[s->serial];
+    s->indexed_arcs = true;
+    for (transition u = s->transitions; u != nullptr; u = u->next) pairs.insert(ArcKey(u->action, u->target));
   }
 }
 

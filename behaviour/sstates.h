@@ -30,6 +30,7 @@ struct state_record {
   std::int32_t id = 0;  // 0 new, -1..-4 while its transitions are computed, > 0 its LTS node number
   std::int16_t data_size = 0;  // before the behaviour, so the record has no gaps
   bool shared_tail = false;    // the list ends in another state's list: it gets no transition more
+  bool indexed_arcs = false;   // the store keeps its (action, target) pairs, since the list is long
   bexpr behaviour = nullptr;
   data_table data = nullptr;
   transition transitions = nullptr;
@@ -38,7 +39,6 @@ struct state_record {
   transition last_transition = nullptr;
   std::int32_t transition_count = 0;
   std::uint32_t serial = 0;
-  struct arc_set* arcs = nullptr;  // (action, target) pairs, once the list is long
 };
 
 struct action_record {
