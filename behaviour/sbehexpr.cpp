@@ -60,145 +60,6 @@ struct Kind {
   }
 };
 
-// Candidate lists of equal nodes. The key covers every field that equality compares exactly
-// (references by identity, numbers by value) and nothing it compares by content, since value
-// expressions and gate lists may change content under a node. Each key leads to its nodes, newest
-// first (linked through same_key), which is their order in the chain.
-// Open addressing with linear probing and the key in the slot, so a probe reads one cache line and
-// no node; a slot is free when it leads to no node. Never iterated, so slot order reaches no output.
-class CandidateIndex {
- public:
-  // The newest node under the key, to be linked in front of; inserts the key when absent.
-  bexpr& Entry(std::uint64_t key) {
-    if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
-    std::size_t i = Home(key);
-    while (slots_[i].newest != nullptr && slots_[i].key != key) i = (i + 1) & mask_;
-    if (slots_[i].newest == nullptr) {
-      slots_[i].key = key;
-      ++count_;
-    }
-    return slots_[i].newest;
-  }
-  bexpr* Find(std::uint64_t key) {
-    if (slots_.empty()) return nullptr;
-    for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
-      if (slots_[i].newest == nullptr) return nullptr;
-      if (slots_[i].key == key) return &slots_[i].newest;
-    }
-  }
-  bexpr First(std::uint64_t key) const {
-    if (slots_.empty()) return nullptr;
-    for (std::size_t i = Home(key);; i = (i + 1) & mask_) {
-      if (slots_[i].newest == nullptr || slots_[i].key == key) return slots_[i].newest;
-    }
-  }
-  void Prefetch(std::uint64_t key, bool node) const {
-    if (slots_.empty()) return;
-    std::size_t i = Home(key);
-    if (!node) {
-      PrefetchLine(&slots_[i]);
-      return;
-    }
-    for (;; i = (i + 1) & mask_) {
-      const bexpr n = slots_[i].newest;
-      if (n == nullptr) return;
-      if (slots_[i].key != key) continue;
-      // The lines equality and a state lookup read: from the operator to a composition's gate set.
-      PrefetchLine(&n->op);
-      PrefetchLine(&n->sync_set);
-      return;
-    }
-  }
-  // Frees the slot an emptied entry holds, moving back later slots of its probe run so that every
-  // key stays reachable from its home slot without tombstones.
-  void Release(bexpr* entry) {
-    std::size_t hole = static_cast<std::size_t>(reinterpret_cast<Slot*>(entry) - slots_.data());
-    for (std::size_t i = (hole + 1) & mask_; slots_[i].newest != nullptr; i = (i + 1) & mask_) {
-      std::size_t home = Home(slots_[i].key);
-      if (((i - home) & mask_) >= ((i - hole) & mask_)) {
-        slots_[hole] = slots_[i];
-        hole = i;
-      }
-    }
-    slots_[hole] = Slot{};
-    --count_;
-  }
-  void Clear() {
-    slots_.clear();
-    slots_.shrink_to_fit();
-    count_ = 0;
-    mask_ = 0;
-  }
-
- private:
-  struct Slot {
-    bexpr newest = nullptr;  // first member, so an entry's address is its slot's
-    std::uint64_t key = 0;
-  };
-  std::size_t Home(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ULL) >> 32) & mask_;
-  }
-  void Grow() {
-    std::vector<Slot, BigTableAllocator<Slot>> old;
-    old.swap(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, Slot{});
-    mask_ = slots_.size() - 1;
-    for (const Slot& s : old) {
-      if (s.newest == nullptr) continue;
-      std::size_t i = Home(s.key);
-      while (slots_[i].newest != nullptr) i = (i + 1) & mask_;
-      slots_[i] = s;
-    }
-  }
-  std::vector<Slot, BigTableAllocator<Slot>> slots_;
-  std::size_t count_ = 0;
-  std::size_t mask_ = 0;
-};
-
-struct State {
-  Kind<offer_record> offers;
-  Kind<bexpr_record> nodes;
-  Kind<bstack_cell> cells;
-  int hash_table_kind = 0;
-  int process_kind = 0;
-  std::deque<process_definition_record> process_store;  // never freed
-  std::vector<bexpr> bhash;                             // empty until bexpr_store_init
-  CandidateIndex table_index;                           // keyed with the bucket: the chains
-  CandidateIndex duplicate_index;                       // keyed without it: the duplicate list
-  bexpr duplicates = nullptr;
-  process_definition_record* processes = nullptr;
-  std::int16_t process_count = 0;
-  std::uint32_t last_node_serial = 0;
-  std::uint32_t last_offer_serial = 0;
-  std::uint32_t last_set_serial = 0;
-  // Looked up by the set's address, never iterated, so its order reaches no output.
-  std::unordered_map<const IpsRecord*, std::uint32_t> set_serials;
-  // The set asked for last and its number: a composition asks for its set at every step.
-  const IpsRecord* last_set = nullptr;
-  std::uint32_t last_set_number = 0;
-  // Holders of each offer list, by its first record's serial: a list shared by several nodes is
-  // freed with the last of them.
-  std::unordered_map<std::uint32_t, std::int32_t> offer_holders;
-  std::vector<gc_root_marker> root_markers;
-  bool collecting = false;
-  bstack gc_stack = nullptr;
-};
-State g;
-
-std::uint32_t NextSerial(std::uint32_t& last, std::string_view what) {
-  // A wrapped serial would give two objects one identity.
-  sbehexpr_Check(last == std::numeric_limits<std::uint32_t>::max(), what);
-  return ++last;
-}
-
-std::int32_t ReferenceHash(std::uint32_t identity) {
-  return std::abs(static_cast<std::int32_t>(identity) % BhashModulus);
-}
-std::int32_t R(bexpr n) { return n == nullptr ? 0 : ReferenceHash(n->serial); }
-std::int32_t R(vexpr v) { return ReferenceHash(static_cast<std::uint32_t>(frame_of(v))); }
-std::int32_t R(offer_list o) { return o == nullptr ? 0 : ReferenceHash(o->serial); }
-std::int32_t R(gate_list l) { return l == nullptr ? 0 : ReferenceHash(l->serial); }
-
 std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
   h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
   return h;
@@ -239,21 +100,187 @@ std::uint64_t TableKey(const bexpr_record& n, int bucket) {
   return Mix(EqualityKey(n), static_cast<std::uint64_t>(bucket));
 }
 
-void IndexAdd(CandidateIndex& index, std::uint64_t key, bexpr n) {
-  bexpr& newest = index.Entry(key);
-  n->same_key = newest;
-  newest = n;
+// Candidate lists of equal nodes. The key covers every field that equality compares exactly
+// (references by identity, numbers by value) and nothing it compares by content, since value
+// expressions and gate lists may change content under a node. Each key leads to its nodes, newest
+// first (linked through same_key), which is their order in the chain.
+// Open addressing with linear probing. A slot is one word: the newest node of its key with 16 bits
+// of the key beside it, so a probe reads one cache line and no node unless those bits match; the
+// full key is then taken from the node, which every node of an entry shares. A slot is free when it
+// leads to no node. Never iterated, so slot order reaches no output.
+class CandidateIndex {
+ public:
+  // with_bucket: the keys are table keys (with the bucket each node carries), else equality keys.
+  explicit CandidateIndex(bool with_bucket) : with_bucket_(with_bucket) {}
+
+  // The newest node under the key, or nil.
+  bexpr First(std::uint64_t key) const {
+    const std::size_t i = Find(key);
+    return i == NoSlot ? nullptr : NodeOf(slots_[i]);
+  }
+  // Links n, whose key this is, in front of the nodes under the key.
+  void Add(std::uint64_t key, bexpr n) {
+    if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
+    const std::uint64_t tag = TagOf(key);
+    std::size_t i = Home(key);
+    for (; slots_[i] != 0; i = (i + 1) & mask_) {
+      if (Matches(slots_[i], tag, key)) break;
+    }
+    if (slots_[i] == 0) ++count_;
+    n->same_key = NodeOf(slots_[i]);
+    slots_[i] = Pack(n, tag);
+  }
+  // Unlinks n, whose key this is, from the nodes under the key; nothing when it is not there.
+  void Remove(std::uint64_t key, bexpr n) {
+    const std::size_t i = Find(key);
+    if (i == NoSlot) return;
+    const bexpr newest = NodeOf(slots_[i]);
+    if (newest == n) {
+      if (n->same_key != nullptr) {
+        slots_[i] = Pack(n->same_key, TagOf(key));
+      } else {
+        Release(i);
+      }
+    } else {
+      bexpr* link = &newest->same_key;
+      while (*link != nullptr && *link != n) link = &(*link)->same_key;
+      if (*link != nullptr) *link = n->same_key;
+    }
+    n->same_key = nullptr;
+  }
+  void Prefetch(std::uint64_t key, bool node) const {
+    if (slots_.empty()) return;
+    std::size_t i = Home(key);
+    if (!node) {
+      PrefetchLine(&slots_[i]);
+      return;
+    }
+    const std::uint64_t tag = TagOf(key);
+    for (; slots_[i] != 0; i = (i + 1) & mask_) {
+      if ((slots_[i] >> PointerBits) != tag) continue;
+      // The lines equality and a state lookup read: from the operator to a composition's gate set.
+      // A node of another key with the same bits costs a wasted request, never a wrong result.
+      const bexpr n = NodeOf(slots_[i]);
+      PrefetchLine(&n->op);
+      PrefetchLine(&n->sync_set);
+      return;
+    }
+  }
+  void Clear() {
+    slots_.clear();
+    slots_.shrink_to_fit();
+    count_ = 0;
+    mask_ = 0;
+  }
+
+ private:
+  // User-space addresses of x86-64 and AArch64 fit 48 bits; the 16 above hold the tag.
+  static constexpr int PointerBits = 48;
+  static constexpr std::uint64_t PointerMask = (std::uint64_t{1} << PointerBits) - 1;
+  static constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);
+
+  static bexpr NodeOf(std::uint64_t slot) { return reinterpret_cast<bexpr>(static_cast<std::uintptr_t>(slot & PointerMask)); }
+  static std::uint64_t Pack(bexpr n, std::uint64_t tag) {
+    const std::uint64_t address = reinterpret_cast<std::uintptr_t>(n);
+    // A cut address would lead to another node: stop instead.
+    sbehexpr_Check(address > PointerMask, "node address beyond 48 bits, the candidate index cannot hold it");
+    return address | (tag << PointerBits);
+  }
+  // Bits of the key's mix that Home never uses, so the keys of one probe run differ in them too.
+  static std::uint64_t TagOf(std::uint64_t key) { return ((key * 0x9e3779b97f4a7c15ULL) >> 16) & 0xffff; }
+  std::size_t Home(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ULL) >> 32) & mask_;
+  }
+  std::uint64_t KeyOf(bexpr n) const { return with_bucket_ ? TableKey(*n, n->hash) : EqualityKey(*n); }
+  bool Matches(std::uint64_t slot, std::uint64_t tag, std::uint64_t key) const {
+    return (slot >> PointerBits) == tag && KeyOf(NodeOf(slot)) == key;
+  }
+  std::size_t Find(std::uint64_t key) const {
+    if (slots_.empty()) return NoSlot;
+    const std::uint64_t tag = TagOf(key);
+    for (std::size_t i = Home(key); slots_[i] != 0; i = (i + 1) & mask_) {
+      if (Matches(slots_[i], tag, key)) return i;
+    }
+    return NoSlot;
+  }
+  // Frees a slot, moving back later slots of its probe run so that every key stays reachable from
+  // its home slot without tombstones.
+  void Release(std::size_t hole) {
+    for (std::size_t i = (hole + 1) & mask_; slots_[i] != 0; i = (i + 1) & mask_) {
+      const std::size_t home = Home(KeyOf(NodeOf(slots_[i])));
+      if (((i - home) & mask_) >= ((i - hole) & mask_)) {
+        slots_[hole] = slots_[i];
+        hole = i;
+      }
+    }
+    slots_[hole] = 0;
+    --count_;
+  }
+  void Grow() {
+    std::vector<std::uint64_t, BigTableAllocator<std::uint64_t>> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
+    mask_ = slots_.size() - 1;
+    // Each key is read from its node: ask for the nodes a few slots ahead, so they come together.
+    constexpr std::size_t Ahead = 8;
+    for (std::size_t k = 0; k < old.size(); ++k) {
+      if (k + Ahead < old.size() && old[k + Ahead] != 0) PrefetchLine(NodeOf(old[k + Ahead]));
+      if (old[k] == 0) continue;
+      std::size_t i = Home(KeyOf(NodeOf(old[k])));
+      while (slots_[i] != 0) i = (i + 1) & mask_;
+      slots_[i] = old[k];
+    }
+  }
+
+  std::vector<std::uint64_t, BigTableAllocator<std::uint64_t>> slots_;
+  std::size_t count_ = 0;
+  std::size_t mask_ = 0;
+  bool with_bucket_;
+};
+
+struct State {
+  Kind<offer_record> offers;
+  Kind<bexpr_record> nodes;
+  Kind<bstack_cell> cells;
+  int hash_table_kind = 0;
+  int process_kind = 0;
+  std::deque<process_definition_record> process_store;  // never freed
+  std::vector<bexpr> bhash;                             // empty until bexpr_store_init
+  CandidateIndex table_index{true};                     // keyed with the bucket: the chains
+  CandidateIndex duplicate_index{false};                // keyed without it: the duplicate list
+  bexpr duplicates = nullptr;
+  process_definition_record* processes = nullptr;
+  std::int16_t process_count = 0;
+  std::uint32_t last_node_serial = 0;
+  std::uint32_t last_offer_serial = 0;
+  std::uint32_t last_set_serial = 0;
+  // Looked up by the set's address, never iterated, so its order reaches no output.
+  std::unordered_map<const IpsRecord*, std::uint32_t> set_serials;
+  // The set asked for last and its number: a composition asks for its set at every step.
+  const IpsRecord* last_set = nullptr;
+  std::uint32_t last_set_number = 0;
+  // Holders of each offer list, by its first record's serial: a list shared by several nodes is
+  // freed with the last of them.
+  std::unordered_map<std::uint32_t, std::int32_t> offer_holders;
+  std::vector<gc_root_marker> root_markers;
+  bool collecting = false;
+  bstack gc_stack = nullptr;
+};
+State g;
+
+std::uint32_t NextSerial(std::uint32_t& last, std::string_view what) {
+  // A wrapped serial would give two objects one identity.
+  sbehexpr_Check(last == std::numeric_limits<std::uint32_t>::max(), what);
+  return ++last;
 }
-void IndexRemove(CandidateIndex& index, std::uint64_t key, bexpr n) {
-  bexpr* entry = index.Find(key);
-  if (entry == nullptr) return;
-  bexpr* link = entry;
-  while (*link != nullptr && *link != n) link = &(*link)->same_key;
-  if (*link != nullptr) *link = n->same_key;
-  n->same_key = nullptr;
-  if (*entry == nullptr) index.Release(entry);
+
+std::int32_t ReferenceHash(std::uint32_t identity) {
+  return std::abs(static_cast<std::int32_t>(identity) % BhashModulus);
 }
-bexpr IndexFirst(const CandidateIndex& index, std::uint64_t key) { return index.First(key); }
+std::int32_t R(bexpr n) { return n == nullptr ? 0 : ReferenceHash(n->serial); }
+std::int32_t R(vexpr v) { return ReferenceHash(static_cast<std::uint32_t>(frame_of(v))); }
+std::int32_t R(offer_list o) { return o == nullptr ? 0 : ReferenceHash(o->serial); }
+std::int32_t R(gate_list l) { return l == nullptr ? 0 : ReferenceHash(l->serial); }
 
 void CheckBucket(int bucket) {
   if (bucket < 0 || bucket >= BhashSize) sbehexpr_Check(true, "bucket index out of range: " + IntToStr(bucket));
@@ -275,14 +302,14 @@ void ReleaseOffers(offer_list list) {
 void LinkKeyed(bexpr n, std::uint64_t key) {
   n->next = g.bhash[static_cast<std::size_t>(n->hash)];
   g.bhash[static_cast<std::size_t>(n->hash)] = n;
-  IndexAdd(g.table_index, key, n);
+  g.table_index.Add(key, n);
 }
 void Link(bexpr n) { LinkKeyed(n, TableKey(*n, n->hash)); }
 
 // bexpr_make with the template's bucket h and table key already known.
 bexpr MakeKeyed(const bexpr_record& templ, int h, std::uint64_t key) {
   CheckBucket(h);
-  for (bexpr n = IndexFirst(g.table_index, key); n != nullptr; n = n->same_key) {
+  for (bexpr n = g.table_index.First(key); n != nullptr; n = n->same_key) {
     if (bexpr_equal(*n, templ)) return n;
   }
   bexpr n = g.nodes.Take();
@@ -301,7 +328,7 @@ bexpr MakeKeyed(const bexpr_record& templ, int h, std::uint64_t key) {
 void PushDuplicate(bexpr n) {
   n->next = g.duplicates;
   g.duplicates = n;
-  IndexAdd(g.duplicate_index, EqualityKey(*n), n);
+  g.duplicate_index.Add(EqualityKey(*n), n);
 }
 
 // Every field of the template into the node, links and owner included; the node keeps its identity.
@@ -483,7 +510,7 @@ std::int32_t bexpr_in_use() { return g.nodes.in_use; }
 
 bexpr bucket_find(int bucket, const bexpr_record& templ) {
   CheckBucket(bucket);
-  for (bexpr n = IndexFirst(g.table_index, TableKey(templ, bucket)); n != nullptr; n = n->same_key) {
+  for (bexpr n = g.table_index.First(TableKey(templ, bucket)); n != nullptr; n = n->same_key) {
     if (bexpr_equal(*n, templ)) return n;
   }
   return nullptr;
@@ -517,7 +544,7 @@ void bucket_remove(bexpr node) {
   sbehexpr_Check(*link == nullptr, "bexpr not found");
   *link = node->next;
   node->next = nullptr;
-  IndexRemove(g.table_index, TableKey(*node, node->hash), node);
+  g.table_index.Remove(TableKey(*node, node->hash), node);
 }
 
 bexpr bucket_head(int bucket) {
@@ -768,16 +795,16 @@ void bexpr_replace(bexpr node, const bexpr_record& templ) {
   // Waiting nodes equal to the old content take the new one. They keep the bucket of this node,
   // where their class is found, even when their own copy of the offers would hash elsewhere.
   std::vector<bexpr> rewritten;
-  for (bexpr d = IndexFirst(g.duplicate_index, EqualityKey(old)); d != nullptr; d = d->same_key) {
+  for (bexpr d = g.duplicate_index.First(EqualityKey(old)); d != nullptr; d = d->same_key) {
     if (d != node && bexpr_equal(*d, old)) rewritten.push_back(d);
   }
   for (bexpr d : rewritten) {
-    IndexRemove(g.duplicate_index, EqualityKey(*d), d);
+    g.duplicate_index.Remove(EqualityKey(*d), d);
     bexpr next = d->next;
     ReleaseOffers(Overwrite(d, templ));
     d->next = next;
     d->hash = node->hash;
-    IndexAdd(g.duplicate_index, EqualityKey(*d), d);
+    g.duplicate_index.Add(EqualityKey(*d), d);
   }
   ReleaseOffers(released);  // only now: the old content was compared above
 }
