@@ -67,34 +67,101 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
 std::uint64_t Id(bexpr n) { return n == nullptr ? 0 : n->serial; }
 std::uint64_t Id(vexpr v) { return static_cast<std::uint32_t>(frame_of(v)); }
 
-std::uint64_t EqualityKey(const bexpr_record& n) {
-  std::uint64_t h = Mix(0, n.op);
+// Calls field(x) for every field after the operator that the candidate key covers: numbers as
+// 16-bit words, references to nodes and value expressions, and offer lists (by their length).
+template <class Field>
+void ForKeyFields(const bexpr_record& n, Field&& field) {
   switch (n.op) {
     case action_op:
-      h = Mix(Mix(Mix(h, static_cast<std::uint16_t>(n.gate)), Id(n.continuation)), offer_list_length(n.offers));
+      field(static_cast<std::uint16_t>(n.gate));
+      field(n.continuation);
+      field(n.offers);
       break;
-    case rename_op: h = Mix(Mix(h, n.relabelling), Id(n.body)); break;
+    case rename_op:
+      field(std::uint16_t{n.relabelling});
+      field(n.body);
+      break;
     case choice_op:
     case parallel_op:
     case disable_op:
-    case enable_op: h = Mix(Mix(h, Id(n.left)), Id(n.right)); break;
-    case guard_op: h = Mix(Mix(h, Id(n.condition)), Id(n.body)); break;
-    case local_definition_op: h = Mix(Mix(h, static_cast<std::uint16_t>(n.slot)), Id(n.body)); break;
-    case value_choice_op: h = Mix(Mix(h, Id(n.variable)), Id(n.body)); break;
-    case ranged_sum_op:
-      h = Mix(Mix(Mix(Mix(h, static_cast<std::uint16_t>(n.slot)), static_cast<std::uint16_t>(n.current)),
-                  static_cast<std::uint16_t>(n.high)),
-              Id(n.body));
+    case enable_op:
+      field(n.left);
+      field(n.right);
       break;
-    case state_node_op: h = Mix(Mix(h, static_cast<std::uint16_t>(n.state_number)), Id(n.body)); break;
-    case lts_node_op: h = Mix(Mix(Mix(h, n.file), static_cast<std::uint16_t>(n.node_number)), Id(n.body)); break;
+    case guard_op:
+      field(n.condition);
+      field(n.body);
+      break;
+    case local_definition_op:
+      field(static_cast<std::uint16_t>(n.slot));
+      field(n.body);
+      break;
+    case value_choice_op:
+      field(n.variable);
+      field(n.body);
+      break;
+    case ranged_sum_op:
+      field(static_cast<std::uint16_t>(n.slot));
+      field(static_cast<std::uint16_t>(n.current));
+      field(static_cast<std::uint16_t>(n.high));
+      field(n.body);
+      break;
+    case state_node_op:
+      field(static_cast<std::uint16_t>(n.state_number));
+      field(n.body);
+      break;
+    case lts_node_op:
+      field(std::uint16_t{n.file});
+      field(static_cast<std::uint16_t>(n.node_number));
+      field(n.body);
+      break;
     case process_call_op:
-      h = Mix(Mix(Mix(h, static_cast<std::uint16_t>(n.callee)), static_cast<std::uint16_t>(n.caller_number)),
-              static_cast<std::uint16_t>(n.arg_base));
+      field(static_cast<std::uint16_t>(n.callee));
+      field(static_cast<std::uint16_t>(n.caller_number));
+      field(static_cast<std::uint16_t>(n.arg_base));
       break;
     default: break;
   }
+}
+constexpr int MaxKeyFields = 4;
+
+// What a field adds to the key: references by the serial of their target.
+std::uint64_t KeyWord(std::uint16_t x) { return x; }
+std::uint64_t KeyWord(bexpr n) { return Id(n); }
+std::uint64_t KeyWord(vexpr v) { return Id(v); }
+std::uint64_t KeyWord(offer_list o) { return static_cast<std::uint64_t>(offer_list_length(o)); }
+
+// A word of a field that is equal wherever its key word is, read without following a reference.
+std::uint64_t NearWord(std::uint16_t x) { return x; }
+std::uint64_t NearWord(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
+std::uint64_t NearWord(offer_list o) { return static_cast<std::uint64_t>(offer_list_length(o)); }
+
+std::uint64_t EqualityKey(const bexpr_record& n) {
+  std::uint64_t h = Mix(0, n.op);
+  ForKeyFields(n, [&h](auto x) { h = Mix(h, KeyWord(x)); });
   return h;
+}
+// True only when both have the same equality key, without reading what their references lead to.
+bool SameKeyFields(const bexpr_record& a, const bexpr_record& b) {
+  if (a.op != b.op) return false;
+  std::uint64_t words[MaxKeyFields];
+  int count = 0;
+  ForKeyFields(a, [&](auto x) { words[count++] = NearWord(x); });
+  bool same = true;
+  int i = 0;
+  ForKeyFields(b, [&](auto x) { same = same && NearWord(x) == words[i++]; });
+  return same;
+}
+// Asks for what computing a node's key reads beyond the node.
+void PrefetchTarget(std::uint16_t) {}
+void PrefetchTarget(bexpr n) {
+  if (n != nullptr) PrefetchLine(&n->serial);
+}
+void PrefetchTarget(vexpr v) {
+  if (v != nullptr) PrefetchLine(&v->serial);
+}
+void PrefetchTarget(offer_list o) {
+  if (o != nullptr) PrefetchLine(o);
 }
 std::uint64_t TableKey(const bexpr_record& n, int bucket) {
   return Mix(EqualityKey(n), static_cast<std::uint64_t>(bucket));
@@ -104,18 +171,19 @@ std::uint64_t TableKey(const bexpr_record& n, int bucket) {
 // (references by identity, numbers by value) and nothing it compares by content, since value
 // expressions and gate lists may change content under a node. Each key leads to its nodes, newest
 // first (linked through same_key), which is their order in the chain.
-// Open addressing with linear probing. A slot is one word: the newest node of its key with 16 bits
-// of the key beside it, so a probe reads one cache line and no node unless those bits match; the
-// full key is then taken from the node, which every node of an entry shares. A slot is free when it
-// leads to no node. Never iterated, so slot order reaches no output.
+// Open addressing with linear probing. A slot is one word: the newest node of its key and 16 bits
+// of the key, so a probe reads one cache line and no node unless those bits match. Where they do,
+// the slot is the key's if its node has the key: plain when the node's key fields are those of the
+// record asked about, else computed from the node. A slot is free when it leads to no node. Never
+// iterated, so slot order reaches no output.
 class CandidateIndex {
  public:
-  // with_bucket: the keys are table keys (with the bucket each node carries), else equality keys.
+  // with_bucket: table keys (with the bucket each node carries), else equality keys.
   explicit CandidateIndex(bool with_bucket) : with_bucket_(with_bucket) {}
 
-  // The newest node under the key, or nil.
-  bexpr First(std::uint64_t key) const {
-    const std::size_t i = Find(key);
+  // The newest node under the key of like (its table key with that bucket, or its equality key).
+  bexpr First(std::uint64_t key, const bexpr_record& like, int bucket) const {
+    const std::size_t i = Find(key, like, bucket);
     return i == NoSlot ? nullptr : NodeOf(slots_[i]);
   }
   // Links n, whose key this is, in front of the nodes under the key.
@@ -124,7 +192,7 @@ class CandidateIndex {
     const std::uint64_t tag = TagOf(key);
     std::size_t i = Home(key);
     for (; slots_[i] != 0; i = (i + 1) & mask_) {
-      if (Matches(slots_[i], tag, key)) break;
+      if (Matches(slots_[i], tag, key, *n, n->hash)) break;
     }
     if (slots_[i] == 0) ++count_;
     n->same_key = NodeOf(slots_[i]);
@@ -132,7 +200,7 @@ class CandidateIndex {
   }
   // Unlinks n, whose key this is, from the nodes under the key; nothing when it is not there.
   void Remove(std::uint64_t key, bexpr n) {
-    const std::size_t i = Find(key);
+    const std::size_t i = Find(key, *n, n->hash);
     if (i == NoSlot) return;
     const bexpr newest = NodeOf(slots_[i]);
     if (newest == n) {
@@ -179,7 +247,9 @@ class CandidateIndex {
   static constexpr std::uint64_t PointerMask = (std::uint64_t{1} << PointerBits) - 1;
   static constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);
 
-  static bexpr NodeOf(std::uint64_t slot) { return reinterpret_cast<bexpr>(static_cast<std::uintptr_t>(slot & PointerMask)); }
+  static bexpr NodeOf(std::uint64_t slot) {
+    return reinterpret_cast<bexpr>(static_cast<std::uintptr_t>(slot & PointerMask));
+  }
   static std::uint64_t Pack(bexpr n, std::uint64_t tag) {
     const std::uint64_t address = reinterpret_cast<std::uintptr_t>(n);
     // A cut address would lead to another node: stop instead.
@@ -192,14 +262,18 @@ class CandidateIndex {
     return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ULL) >> 32) & mask_;
   }
   std::uint64_t KeyOf(bexpr n) const { return with_bucket_ ? TableKey(*n, n->hash) : EqualityKey(*n); }
-  bool Matches(std::uint64_t slot, std::uint64_t tag, std::uint64_t key) const {
-    return (slot >> PointerBits) == tag && KeyOf(NodeOf(slot)) == key;
+  // Whether the slot holds the key of like (with bucket).
+  bool Matches(std::uint64_t slot, std::uint64_t tag, std::uint64_t key, const bexpr_record& like, int bucket) const {
+    if ((slot >> PointerBits) != tag) return false;
+    const bexpr n = NodeOf(slot);
+    if ((!with_bucket_ || n->hash == bucket) && SameKeyFields(*n, like)) return true;
+    return KeyOf(n) == key;
   }
-  std::size_t Find(std::uint64_t key) const {
+  std::size_t Find(std::uint64_t key, const bexpr_record& like, int bucket) const {
     if (slots_.empty()) return NoSlot;
     const std::uint64_t tag = TagOf(key);
     for (std::size_t i = Home(key); slots_[i] != 0; i = (i + 1) & mask_) {
-      if (Matches(slots_[i], tag, key)) return i;
+      if (Matches(slots_[i], tag, key, like, bucket)) return i;
     }
     return NoSlot;
   }
@@ -216,20 +290,40 @@ class CandidateIndex {
     slots_[hole] = 0;
     --count_;
   }
-  void Grow() {
+  [[gnu::noinline]] void Grow() {  // rare and long: kept out of Add
     std::vector<std::uint64_t, BigTableAllocator<std::uint64_t>> old;
     old.swap(slots_);
     slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
     mask_ = slots_.size() - 1;
-    // Each key is read from its node: ask for the nodes a few slots ahead, so they come together.
-    constexpr std::size_t Ahead = 8;
-    for (std::size_t k = 0; k < old.size(); ++k) {
-      if (k + Ahead < old.size() && old[k + Ahead] != 0) PrefetchLine(NodeOf(old[k + Ahead]));
-      if (old[k] == 0) continue;
-      std::size_t i = Home(KeyOf(NodeOf(old[k])));
-      while (slots_[i] != 0) i = (i + 1) & mask_;
-      slots_[i] = old[k];
+    // Each key is read from its node and what the node leads to, and its new slot is another miss:
+    // a pipeline asks for the nodes three steps ahead, for their targets two steps ahead, and for
+    // the new slot one step ahead, where the home is found and kept until the slot is written.
+    constexpr std::size_t Step = 8;
+    constexpr std::size_t Ring = 16;  // above Step, a power of two
+    std::size_t homes[Ring];
+    const std::size_t n = old.size();
+    for (std::size_t k = 0; k < n + 3 * Step; ++k) {
+      if (k < n && old[k] != 0) PrefetchNode(NodeOf(old[k]));
+      if (k >= Step && k - Step < n && old[k - Step] != 0) {
+        ForKeyFields(*NodeOf(old[k - Step]), [](auto x) { PrefetchTarget(x); });
+      }
+      if (k >= 2 * Step && k - 2 * Step < n && old[k - 2 * Step] != 0) {
+        const std::size_t home = Home(KeyOf(NodeOf(old[k - 2 * Step])));
+        homes[(k - 2 * Step) % Ring] = home;
+        PrefetchLine(&slots_[home]);
+      }
+      if (k >= 3 * Step && old[k - 3 * Step] != 0) {
+        std::size_t i = homes[(k - 3 * Step) % Ring];
+        while (slots_[i] != 0) i = (i + 1) & mask_;
+        slots_[i] = old[k - 3 * Step];
+      }
     }
+  }
+  // The lines of a node its key reads.
+  static void PrefetchNode(bexpr n) {
+    PrefetchLine(&n->op);
+    PrefetchLine(&n->body);
+    PrefetchLine(&n->operand_words[4]);
   }
 
   std::vector<std::uint64_t, BigTableAllocator<std::uint64_t>> slots_;
@@ -309,7 +403,7 @@ void Link(bexpr n) { LinkKeyed(n, TableKey(*n, n->hash)); }
 // bexpr_make with the template's bucket h and table key already known.
 bexpr MakeKeyed(const bexpr_record& templ, int h, std::uint64_t key) {
   CheckBucket(h);
-  for (bexpr n = g.table_index.First(key); n != nullptr; n = n->same_key) {
+  for (bexpr n = g.table_index.First(key, templ, h); n != nullptr; n = n->same_key) {
     if (bexpr_equal(*n, templ)) return n;
   }
   bexpr n = g.nodes.Take();
@@ -510,7 +604,7 @@ std::int32_t bexpr_in_use() { return g.nodes.in_use; }
 
 bexpr bucket_find(int bucket, const bexpr_record& templ) {
   CheckBucket(bucket);
-  for (bexpr n = g.table_index.First(TableKey(templ, bucket)); n != nullptr; n = n->same_key) {
+  for (bexpr n = g.table_index.First(TableKey(templ, bucket), templ, bucket); n != nullptr; n = n->same_key) {
     if (bexpr_equal(*n, templ)) return n;
   }
   return nullptr;
@@ -795,7 +889,7 @@ void bexpr_replace(bexpr node, const bexpr_record& templ) {
   // Waiting nodes equal to the old content take the new one. They keep the bucket of this node,
   // where their class is found, even when their own copy of the offers would hash elsewhere.
   std::vector<bexpr> rewritten;
-  for (bexpr d = g.duplicate_index.First(EqualityKey(old)); d != nullptr; d = d->same_key) {
+  for (bexpr d = g.duplicate_index.First(EqualityKey(old), old, 0); d != nullptr; d = d->same_key) {
     if (d != node && bexpr_equal(*d, old)) rewritten.push_back(d);
   }
   for (bexpr d : rewritten) {

@@ -356,6 +356,53 @@ TEST_F(sbehexpr, CollectionKeepsWhatBodiesExternalNodesAndRootsReach) {
   EXPECT_EQ(NodesInTable(), before - 2);
 }
 
+std::vector<bexpr> g_kept;  // what the root marker of the many-nodes test holds
+
+// Enough nodes for the store's index to grow many times and for some keys to share the bits a
+// probe compares first; the collection then frees every other node, emptying slots across it.
+TEST_F(sbehexpr, ManyNodesStayFoundThroughGrowthAndCollection) {
+  constexpr int Leaves = 300;
+  std::vector<bexpr> leaves{bexpr_stop()};
+  while (leaves.size() < Leaves) leaves.push_back(Prefix("a", leaves.back()));
+  g_kept = leaves;
+  std::vector<bexpr_record> kept;
+  std::vector<bexpr_record> lost;
+  for (bexpr left : leaves) {
+    for (bexpr right : leaves) {
+      bexpr_record t = Make(choice_op);
+      t.left = left;
+      t.right = right;
+      bexpr n = bexpr_make(t);
+      if ((kept.size() + lost.size()) % 2 == 0) {
+        kept.push_back(t);
+        g_kept.push_back(n);
+      } else {
+        lost.push_back(t);
+      }
+    }
+  }
+  auto misfound = [&] {  // kept contents that no longer lead to their node
+    int count = 0;
+    for (std::size_t k = 0; k < kept.size(); ++k) count += bexpr_make(kept[k]) != g_kept[Leaves + k];
+    return count;
+  };
+  EXPECT_EQ(misfound(), 0);
+  const int before = bexpr_in_use();
+  gc_register_roots([] {
+    for (bexpr n : g_kept) gc_mark_from(n);
+  });
+  test::CaptureLines(collect_garbage);
+  EXPECT_EQ(bexpr_in_use(), before - static_cast<int>(lost.size()));
+  EXPECT_EQ(misfound(), 0);
+  int still_found = 0;
+  for (const bexpr_record& t : lost) still_found += bucket_find(bexpr_hash(t), t) != nullptr;
+  EXPECT_EQ(still_found, 0);
+  for (const bexpr_record& t : lost) bexpr_make(t);
+  EXPECT_EQ(bexpr_in_use(), before);
+  EXPECT_EQ(misfound(), 0);
+  g_kept.clear();
+}
+
 std::vector<std::string> Statistics() {
   return test::CaptureLines([] {
     print_bexpr_count(pretty_stdout);
