@@ -10,31 +10,42 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/bigtable.h"
+
 namespace qur {
 
 void CheckMemory();  // foundation/util.h; declared here so a pool needs no more
 
 template <class T>
 class Pool {
-  // New records are built in blocks of about 16 KB that never move, so a record costs no heap
-  // block of its own and dropping the pool frees a few blocks, not every record.
-  static constexpr std::size_t BlockRecords = std::max<std::size_t>(1, 16384 / sizeof(T));
+  // New records are built in blocks that never move, so a record costs no heap block of its own and
+  // dropping the pool frees a few blocks, not every record. The blocks double from 16 KB up to 2 MB:
+  // a small pool stays small and a large one asks the heap rarely, from huge-page backed blocks.
+  static constexpr std::size_t FirstBlockBytes = 16384;
+  static constexpr int Doublings = 7;  // to 2 MB
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "blocks are aligned for the heap's default");
+  static std::size_t BlockBytes(std::size_t index) {
+    const std::size_t bytes = FirstBlockBytes << std::min<std::size_t>(index, Doublings);
+    return std::max(bytes, sizeof(T));
+  }
+  static std::size_t BlockRecords(std::size_t index) { return BlockBytes(index) / sizeof(T); }
+
   std::vector<T*> blocks_;
-  std::size_t built_ = 0;  // records built in the blocks, in order
+  std::size_t built_ = 0;          // records built in the blocks, in order
+  std::size_t built_in_last_ = 0;  // of them in the last block
   std::vector<T*> free_;
   std::size_t free_limit_ = static_cast<std::size_t>(-1);
 
   void Release() {
-    std::allocator<T> allocator;
     for (std::size_t b = 0; b < blocks_.size(); ++b) {
       if constexpr (!std::is_trivially_destructible_v<T>) {
-        const std::size_t in_block = std::min(BlockRecords, built_ - b * BlockRecords);
-        std::destroy_n(blocks_[b], in_block);
+        std::destroy_n(blocks_[b], b + 1 == blocks_.size() ? built_in_last_ : BlockRecords(b));
       }
-      allocator.deallocate(blocks_[b], BlockRecords);
+      BigTableFree(blocks_[b], BlockBytes(b));
     }
     blocks_.clear();
     built_ = 0;
+    built_in_last_ = 0;
   }
 
  public:
@@ -47,6 +58,7 @@ class Pool {
       Release();
       blocks_ = std::exchange(other.blocks_, {});
       built_ = std::exchange(other.built_, 0);
+      built_in_last_ = std::exchange(other.built_in_last_, 0);
       free_ = std::exchange(other.free_, {});
       free_limit_ = std::exchange(other.free_limit_, static_cast<std::size_t>(-1));
     }
@@ -60,9 +72,13 @@ class Pool {
   T* Get() {
     if (free_.empty()) {
       CheckMemory();
-      if (built_ == blocks_.size() * BlockRecords) blocks_.push_back(std::allocator<T>().allocate(BlockRecords));
-      T* r = blocks_.back() + built_ % BlockRecords;
+      if (blocks_.empty() || built_in_last_ == BlockRecords(blocks_.size() - 1)) {
+        blocks_.push_back(static_cast<T*>(BigTableAllocate(BlockBytes(blocks_.size()))));
+        built_in_last_ = 0;
+      }
+      T* r = blocks_.back() + built_in_last_;
       ::new (static_cast<void*>(r)) T();
+      ++built_in_last_;
       ++built_;
       return r;
     }
