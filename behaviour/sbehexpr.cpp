@@ -322,7 +322,6 @@ class CandidateIndex {
   // The lines of a node its key reads.
   static void PrefetchNode(bexpr n) {
     PrefetchLine(&n->op);
-    PrefetchLine(&n->body);
     PrefetchLine(&n->operand_words[4]);
   }
 

@@ -60,8 +60,9 @@ using bexpr = bexpr_record*;
 
 // A node, or a template for one. Only the operands of `op` are meaningful: the operand groups of
 // the operator families share their storage, so a template starts with all of them zero and sets
-// only those of its operator. What a lookup reads (the operator, the identity, the index chain and
-// a composition's operands) lies in the first 72 bytes.
+// only those of its operator, and a field is read only for an operator that has it. What a lookup
+// reads (the operator, the identity, the index chain and a composition's operands) lies in the
+// first 64 bytes.
 struct bexpr_record {
   std::uint8_t gc_mark = 0;
   bexpr_operator op = stop_op;
@@ -72,8 +73,6 @@ struct bexpr_record {
   state_record* no_data_state = nullptr;
   bexpr next = nullptr;  // bucket chain; also the duplicate list and the free list
   process_definition_record* owner = nullptr;
-  // rename_op, guard_op, local_definition_op, value_choice_op, ranged_sum_op, state_node_op, lts_node_op
-  bexpr body = nullptr;
   union {
     std::uint64_t operand_words[5] = {};  // clears every member below at once
     // choice_op, parallel_op, disable_op, enable_op
@@ -92,11 +91,15 @@ struct bexpr_record {
       gate_id gate;
       std::int16_t offer_count;
     };
-    // the operators with a body
+    // the operators with a body: rename_op, guard_op, local_definition_op, value_choice_op,
+    // ranged_sum_op, state_node_op, lts_node_op
     struct {
-      vexpr condition;  // guard_op
-      vexpr value;      // local_definition_op
-      vexpr variable;   // value_choice_op
+      bexpr body;
+      union {
+        vexpr condition;  // guard_op
+        vexpr value;      // local_definition_op
+        vexpr variable;   // value_choice_op
+      };
       gpl_index relabelling;  // rename_op
       std::uint8_t file;      // state_node_op, lts_node_op
       std::int16_t slot;      // local_definition_op, ranged_sum_op
@@ -115,7 +118,7 @@ struct bexpr_record {
     };
   };
 };
-static_assert(sizeof(bexpr_record) == 88, "the operands of the operator families overlap");
+static_assert(sizeof(bexpr_record) == 80, "the operands of the operator families overlap");
 
 // A formal definition of a process (or of a state of a state machine). Never freed.
 struct process_definition_record {
