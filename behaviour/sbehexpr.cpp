@@ -69,62 +69,65 @@ std::uint64_t Id(vexpr v) { return static_cast<std::uint32_t>(frame_of(v)); }
 
 // Calls field(x) for every field after the operator that the candidate key covers: numbers as
 // 16-bit words, references to nodes and value expressions, and offer lists (by their length).
-template <class Field>
-void ForKeyFields(const bexpr_record& n, Field&& field) {
-  switch (n.op) {
+// Given several records of one operator, calls field(x, y, ...) with the field of each.
+template <class T>
+std::uint16_t Number(T x) {
+  return static_cast<std::uint16_t>(x);
+}
+template <class Field, class... Records>
+[[gnu::always_inline]] inline void ForKeyFields(Field&& field, const bexpr_record& first, const Records&... rest) {
+  switch (first.op) {
     case action_op:
-      field(static_cast<std::uint16_t>(n.gate));
-      field(n.continuation);
-      field(n.offers);
+      field(Number(first.gate), Number(rest.gate)...);
+      field(first.continuation, rest.continuation...);
+      field(first.offers, rest.offers...);
       break;
     case rename_op:
-      field(std::uint16_t{n.relabelling});
-      field(n.body);
+      field(Number(first.relabelling), Number(rest.relabelling)...);
+      field(first.body, rest.body...);
       break;
     case choice_op:
     case parallel_op:
     case disable_op:
     case enable_op:
-      field(n.left);
-      field(n.right);
+      field(first.left, rest.left...);
+      field(first.right, rest.right...);
       break;
     case guard_op:
-      field(n.condition);
-      field(n.body);
+      field(first.condition, rest.condition...);
+      field(first.body, rest.body...);
       break;
     case local_definition_op:
-      field(static_cast<std::uint16_t>(n.slot));
-      field(n.body);
+      field(Number(first.slot), Number(rest.slot)...);
+      field(first.body, rest.body...);
       break;
     case value_choice_op:
-      field(n.variable);
-      field(n.body);
+      field(first.variable, rest.variable...);
+      field(first.body, rest.body...);
       break;
     case ranged_sum_op:
-      field(static_cast<std::uint16_t>(n.slot));
-      field(static_cast<std::uint16_t>(n.current));
-      field(static_cast<std::uint16_t>(n.high));
-      field(n.body);
+      field(Number(first.slot), Number(rest.slot)...);
+      field(Number(first.current), Number(rest.current)...);
+      field(Number(first.high), Number(rest.high)...);
+      field(first.body, rest.body...);
       break;
     case state_node_op:
-      field(static_cast<std::uint16_t>(n.state_number));
-      field(n.body);
+      field(Number(first.state_number), Number(rest.state_number)...);
+      field(first.body, rest.body...);
       break;
     case lts_node_op:
-      field(std::uint16_t{n.file});
-      field(static_cast<std::uint16_t>(n.node_number));
-      field(n.body);
+      field(Number(first.file), Number(rest.file)...);
+      field(Number(first.node_number), Number(rest.node_number)...);
+      field(first.body, rest.body...);
       break;
     case process_call_op:
-      field(static_cast<std::uint16_t>(n.callee));
-      field(static_cast<std::uint16_t>(n.caller_number));
-      field(static_cast<std::uint16_t>(n.arg_base));
+      field(Number(first.callee), Number(rest.callee)...);
+      field(Number(first.caller_number), Number(rest.caller_number)...);
+      field(Number(first.arg_base), Number(rest.arg_base)...);
       break;
     default: break;
   }
 }
-constexpr int MaxKeyFields = 4;
-
 // What a field adds to the key: references by the serial of their target.
 std::uint64_t KeyWord(std::uint16_t x) { return x; }
 std::uint64_t KeyWord(bexpr n) { return Id(n); }
@@ -138,18 +141,14 @@ std::uint64_t NearWord(offer_list o) { return static_cast<std::uint64_t>(offer_l
 
 std::uint64_t EqualityKey(const bexpr_record& n) {
   std::uint64_t h = Mix(0, n.op);
-  ForKeyFields(n, [&h](auto x) { h = Mix(h, KeyWord(x)); });
+  ForKeyFields([&h](auto x) { h = Mix(h, KeyWord(x)); }, n);
   return h;
 }
 // True only when both have the same equality key, without reading what their references lead to.
 bool SameKeyFields(const bexpr_record& a, const bexpr_record& b) {
   if (a.op != b.op) return false;
-  std::uint64_t words[MaxKeyFields];
-  int count = 0;
-  ForKeyFields(a, [&](auto x) { words[count++] = NearWord(x); });
   bool same = true;
-  int i = 0;
-  ForKeyFields(b, [&](auto x) { same = same && NearWord(x) == words[i++]; });
+  ForKeyFields([&same](auto x, auto y) { same = same && NearWord(x) == NearWord(y); }, a, b);
   return same;
 }
 // Asks for what computing a node's key reads beyond the node.
@@ -256,8 +255,9 @@ class CandidateIndex {
     sbehexpr_Check(address > PointerMask, "node address beyond 48 bits, the candidate index cannot hold it");
     return address | (tag << PointerBits);
   }
-  // Bits of the key's mix that Home never uses, so the keys of one probe run differ in them too.
-  static std::uint64_t TagOf(std::uint64_t key) { return ((key * 0x9e3779b97f4a7c15ULL) >> 16) & 0xffff; }
+  // The top bits of a second mix, of every bit of the key: keys of one probe run differ in them as
+  // often as any.
+  static std::uint64_t TagOf(std::uint64_t key) { return (key * 0xc2b2ae3d27d4eb4fULL) >> PointerBits; }
   std::size_t Home(std::uint64_t key) const {
     return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ULL) >> 32) & mask_;
   }
@@ -305,7 +305,7 @@ class CandidateIndex {
     for (std::size_t k = 0; k < n + 3 * Step; ++k) {
       if (k < n && old[k] != 0) PrefetchNode(NodeOf(old[k]));
       if (k >= Step && k - Step < n && old[k - Step] != 0) {
-        ForKeyFields(*NodeOf(old[k - Step]), [](auto x) { PrefetchTarget(x); });
+        ForKeyFields([](auto x) { PrefetchTarget(x); }, *NodeOf(old[k - Step]));
       }
       if (k >= 2 * Step && k - 2 * Step < n && old[k - 2 * Step] != 0) {
         const std::size_t home = Home(KeyOf(NodeOf(old[k - 2 * Step])));
