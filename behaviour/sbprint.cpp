@@ -253,7 +253,7 @@ process_definition_record* process_with_index(pretty_file out, std::int32_t k) {
 
 transition transition_with_index(transition list, std::int32_t k) {
   if (k <= 0 || k > MaxIndex) return nullptr;
-  for (std::int32_t i = 1; list != nullptr; list = list->next, ++i)
+  for (std::int32_t i = 1; list != nullptr; list = transition_next(list), ++i)
     if (i == k) return list;
   return nullptr;
 }
@@ -261,9 +261,9 @@ transition transition_with_index(transition list, std::int32_t k) {
 void print_transitions(pretty_file out, state s) {
   pretty_reset_empty(out);
   std::int32_t k = 0;
-  for (transition t = state_transitions(s); t != nullptr; t = t->next) {
+  for (transition t = state_transitions(s); t != nullptr; t = transition_next(t)) {
     pretty_word(out, IntToStr(++k) + " ");
-    action a = t->action;
+    action a = transition_action(t);
     pretty_word(out, gate_name(action_gate(a)));
     if (a != nullptr) {
       sort_table st = a->sorts;
@@ -273,7 +273,7 @@ void print_transitions(pretty_file out, state s) {
       }
     }
     pretty_word_open(out, "  -> ");
-    if (t->target->id > 0) pretty_word(out, IntToStr(t->target->id));
+    if (transition_target(t)->id > 0) pretty_word(out, IntToStr(transition_target(t)->id));
     pretty_reset_empty(out);
   }
   pretty_reset_empty(out);

@@ -131,9 +131,9 @@ std::string write_lts_file(const std::string& name) {
     }
     char tail[24];
     char* end = tail + sizeof tail;
-    char* begin = DigitsBefore(end, static_cast<std::uint32_t>(action_id(t->action)));
+    char* begin = DigitsBefore(end, static_cast<std::uint32_t>(action_id(transition_action(t))));
     *--begin = ' ';
-    begin = DigitsBefore(begin, static_cast<std::uint32_t>(t->target->id));
+    begin = DigitsBefore(begin, static_cast<std::uint32_t>(transition_target(t)->id));
     char* stop = std::copy(begin, end, after_source);
     file.Line(std::string_view(line, static_cast<std::size_t>(stop - line)));
   });

@@ -132,25 +132,25 @@ void generate_state_space() {
   g.done = false;
   while (!g.done) {
     while (cursor != nullptr) {
-      action_number(cursor->action);
-      state t = cursor->target;
+      action_number(transition_action(cursor));
+      state t = transition_target(cursor);
       if (t->id <= 0) {
         tstack_push(cursor);
         bool incomplete = false;
         expand_state(t, incomplete);
         arcs += t->transition_count;
-        cursor = t->transitions;
+        cursor = state_transitions(t);
         show_progress(g.state_counter);
       } else {
-        cursor = cursor->next;
+        cursor = transition_next(cursor);
       }
     }
     if (g.tstack.empty() || g.incomplete) {
       g.done = true;
     } else {
-      cursor = tstack_pop()->next;
+      cursor = transition_next(tstack_pop());
       // The rest of a list taken up again was made long ago: ask for its targets together.
-      for (transition u = cursor; u != nullptr; u = u->next) PrefetchLine(u->target);
+      for (transition u = cursor; u != nullptr; u = transition_next(u)) PrefetchLine(transition_target(u));
     }
   }
   if (!g.incomplete && arcs <= INT32_MAX) {
@@ -166,7 +166,7 @@ void generate_state_space() {
 
 void number_untraversed_actions() {
   if (g.numbered_version == lts_version()) return;
-  for_each_numbered_arc([](state, transition t) { action_number(t->action); });
+  for_each_numbered_arc([](state, transition t) { action_number(transition_action(t)); });
   g.numbered_version = lts_version();
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/bigtable.h"
+#include "foundation/blockstore.h"
 #include "foundation/console.h"
 #include "foundation/exitcode.h"
 #include "foundation/halt.h"
@@ -20,7 +21,7 @@ namespace {
 // The (action, target) pairs of a state with many transitions, so that the duplicate test stays cheap.
 using ArcSet = std::unordered_set<std::uint64_t>;
 
-// The least and the greatest action serial (0 for i) in a shared list: an action outside them is
+// The least and the greatest action number (0 for i) in a shared list: an action outside them is
 // not in the list, which spares a walk along it.
 struct ActionSpan {
   std::uint32_t low = 0;
@@ -81,25 +82,26 @@ struct Index {
 
 struct State {
   // The three kinds come from the heap without the free-memory guard and are never reused one by
-  // one: a clear drops them all. A deque never moves what it holds.
-  std::deque<state_record> states;
+  // one: a clear drops them all. The stores never move what they hold.
+  BlockStore<state_record> states;  // in list order
   std::deque<action_record> actions;
-  std::deque<transition_record> transitions;
+  std::vector<action> action_by_serial;  // nil for 0, the internal action
+  BlockStore<transition_record> transitions;
   // By the serial of a state with indexed_arcs: few states have long lists, so their records do
   // not carry a reference each. Never iterated, so its order reaches no output.
   std::unordered_map<std::uint32_t, ArcSet> arc_sets;
   std::unordered_map<std::uint32_t, ActionSpan> shared_spans;  // by the serial of a state with a shared tail
-  state_record* state_sentinel = nullptr;
-  state last_state = nullptr;  // the newest, the sentinel when there is none
+  state_record state_sentinel;  // holds the transition to the root; serial 0
   action_record* action_sentinel = nullptr;
   std::int32_t action_counter = 0;
-  std::uint32_t last_serial = 0;
   // Nodes get increasing serials, so a behaviour newer than every indexed one has no state yet:
   // the search for it is skipped (a state of a node just made is the common case).
   std::uint32_t newest_indexed_behaviour = 0;
   Index<state_record> state_index;
   Index<action_record> action_index;
-  std::vector<state> by_id;  // numbered states by their id
+  // Numbered states by their id, made when asked for: only the simulator's jumps need it.
+  std::vector<state> by_id;
+  std::uint64_t by_id_version = 0;
   std::uint64_t version = 0;
 };
 State g;
@@ -137,16 +139,25 @@ bool NeverFoundAgain(bexpr behaviour) { return behaviour->op == value_choice_op;
 
 std::uint32_t ActionSerial(action a) { return a == nullptr ? 0 : a->serial; }
 
-std::uint64_t ArcKey(action a, state target) {
-  return (static_cast<std::uint64_t>(ActionSerial(a)) << 32) | target->serial;
+state StateOf(std::uint32_t serial) { return serial == 0 ? nullptr : g.states.At(serial); }
+action ActionOf(std::uint32_t serial) { return g.action_by_serial[serial]; }
+transition TransitionOf(std::uint32_t number) { return number == 0 ? nullptr : g.transitions.At(number); }
+
+std::uint64_t ArcKey(std::uint32_t a, std::uint32_t target) { return (static_cast<std::uint64_t>(a) << 32) | target; }
+std::uint64_t ArcKey(action a, state target) { return ArcKey(ActionSerial(a), target == nullptr ? 0 : target->serial); }
+
+bool ListHasArc(state s, std::uint32_t a, std::uint32_t target) {
+  for (transition t = TransitionOf(s->transitions); t != nullptr; t = TransitionOf(t->next))
+    if (t->action == a && t->target == target) return true;
+  return false;
 }
 
 ActionSpan SpanOf(state s) {
   if (s->shared_tail) return g.shared_spans.at(s->serial);
   ActionSpan span{UINT32_MAX, 0};
-  for (transition t = s->transitions; t != nullptr; t = t->next) {
-    span.low = std::min(span.low, ActionSerial(t->action));
-    span.high = std::max(span.high, ActionSerial(t->action));
+  for (transition t = TransitionOf(s->transitions); t != nullptr; t = TransitionOf(t->next)) {
+    span.low = std::min(span.low, t->action);
+    span.high = std::max(span.high, t->action);
   }
   return span;
 }
@@ -155,14 +166,12 @@ bool HasArc(state s, action a, state target, const ActionSpan& span) {
   const std::uint32_t serial = ActionSerial(a);
   if (serial < span.low || serial > span.high) return false;
   if (s->indexed_arcs) return g.arc_sets.at(s->serial).contains(ArcKey(a, target));
-  for (transition t = s->transitions; t != nullptr; t = t->next)
-    if (t->action == a && t->target == target) return true;
-  return false;
+  return ListHasArc(s, serial, target == nullptr ? 0 : target->serial);
 }
 
 // Every stored state keeps its behaviour alive through a collection.
 void mark_stored_states() {
-  for (state s = first_state(); s != nullptr; s = next_state(s)) gc_mark_from(s->behaviour);
+  for (std::uint32_t n = 1; n <= g.states.Count(); ++n) gc_mark_from(g.states.At(n)->behaviour);
 }
 
 }  // namespace
@@ -185,26 +194,24 @@ void sstates_Check(bool failed, std::string_view message) {
 // Store
 
 void state_space_create() {
-  g.state_sentinel = &g.states.emplace_back();
-  g.state_sentinel->next = g.last_state = g.state_sentinel;
+  g.state_sentinel = state_record{};
   g.action_sentinel = &g.actions.emplace_back();
   g.action_sentinel->next = g.action_sentinel->prev = g.action_sentinel;
+  g.action_by_serial.assign(1, nullptr);
   g.action_counter = 0;
   ++g.version;
   g.state_index.Clear();
   g.action_index.Clear();
   g.newest_indexed_behaviour = 0;
   g.by_id.clear();
+  g.by_id_version = 0;
 }
 
 void state_space_clear() {
-  if (g.state_sentinel != nullptr) {
-    state s = g.state_sentinel;
-    do {
-      data_table_free(s->data);
-      if (s->behaviour != nullptr && s->behaviour->no_data_state == s) s->behaviour->no_data_state = nullptr;
-      s = s->next;
-    } while (s != g.state_sentinel);
+  for (std::uint32_t n = 1; n <= g.states.Count(); ++n) {
+    state s = g.states.At(n);
+    data_table_free(s->data);
+    if (s->behaviour != nullptr && s->behaviour->no_data_state == s) s->behaviour->no_data_state = nullptr;
   }
   if (g.action_sentinel != nullptr) {
     action a = g.action_sentinel;
@@ -213,9 +220,9 @@ void state_space_clear() {
       a = a->next;
     } while (a != g.action_sentinel);
   }
-  g.states.clear();
+  g.states.Clear();
   g.actions.clear();
-  g.transitions.clear();
+  g.transitions.Clear();
   g.arc_sets.clear();
   g.shared_spans.clear();
   state_space_create();
@@ -224,15 +231,12 @@ void state_space_clear() {
 // States
 
 state state_new(bexpr behaviour, std::int16_t data_size, data_table data) {
-  sstates_Check(g.state_sentinel == nullptr || g.last_state == nullptr, "state_new: nil pointer");
-  state s = &g.states.emplace_back();
+  sstates_Check(g.states.Full(), "more states than the store numbers");
+  state s = g.states.Add();
   s->behaviour = behaviour;
   s->data_size = data_size;
   s->data = data_table_new(data_size, data, data_size, 0);
-  s->serial = ++g.last_serial;
-  s->next = g.state_sentinel;
-  g.last_state->next = s;
-  g.last_state = s;
+  s->serial = g.states.Count();
   if (NeverFoundAgain(behaviour)) return s;
   if (data_size == 0) {
     // Found through its node, not the index: the first state made of the node stays the one found.
@@ -289,20 +293,29 @@ void state_id_set(state s, std::int32_t number) {
   s->id = number;
   if (number <= 0) return;
   ++g.version;
-  if (static_cast<std::size_t>(number) >= g.by_id.size()) g.by_id.resize(number + 1, nullptr);
-  if (g.by_id[number] == nullptr) g.by_id[number] = s;
 }
 
 state state_with_id(std::int32_t number) {
-  if (number > 0) return static_cast<std::size_t>(number) < g.by_id.size() ? g.by_id[number] : nullptr;
+  if (number > 0) {
+    if (g.by_id_version != g.version) {
+      g.by_id.clear();
+      for (state s = first_state(); s != nullptr; s = next_state(s)) {
+        if (s->id <= 0) continue;
+        if (static_cast<std::size_t>(s->id) >= g.by_id.size()) g.by_id.resize(s->id + 1, nullptr);
+        if (g.by_id[s->id] == nullptr) g.by_id[s->id] = s;
+      }
+      g.by_id_version = g.version;
+    }
+    return static_cast<std::size_t>(number) < g.by_id.size() ? g.by_id[number] : nullptr;
+  }
   for (state s = first_state(); s != nullptr; s = next_state(s))
     if (s->id == number) return s;
   return nullptr;
 }
 
-state first_state() { return next_state(g.state_sentinel); }
+state first_state() { return StateOf(g.states.Count() == 0 ? 0 : 1); }
 
-state next_state(state s) { return s->next == g.state_sentinel ? nullptr : s->next; }
+state next_state(state s) { return s->serial < g.states.Count() ? g.states.At(s->serial + 1) : nullptr; }
 
 // Actions
 
@@ -321,7 +334,8 @@ action action_find_or_new(gate_id gate, std::int16_t offer_count, sort_table sor
   a->sorts = sort_table_new(offer_count);
   sort_table_copy(0, offer_count, sorts, a->sorts);
   a->values = data_table_new(offer_count, values, offer_count, 0);
-  a->serial = ++g.last_serial;
+  a->serial = static_cast<std::uint32_t>(g.action_by_serial.size());
+  g.action_by_serial.push_back(a);
   a->next = g.action_sentinel;
   a->prev = g.action_sentinel->prev;
   a->prev->next = a;
@@ -362,85 +376,92 @@ action next_action(action a) { return a->next == g.action_sentinel ? nullptr : a
 // Transitions
 
 void transition_add(state s, action a, state target) {
-  if (s == nullptr) s = g.state_sentinel;
+  if (s == nullptr) s = &g.state_sentinel;
   sstates_Check(s->shared_tail, "transition added to a shared list");
+  const std::uint32_t action_serial = ActionSerial(a);
+  const std::uint32_t target_serial = target == nullptr ? 0 : target->serial;
   if (s->indexed_arcs) {
-    if (!g.arc_sets.at(s->serial).insert(ArcKey(a, target)).second) return;
-  } else {
-    for (transition t = s->transitions; t != nullptr; t = t->next)
-      if (t->action == a && t->target == target) return;
+    if (!g.arc_sets.at(s->serial).insert(ArcKey(action_serial, target_serial)).second) return;
+  } else if (ListHasArc(s, action_serial, target_serial)) {
+    return;
   }
+  sstates_Check(g.transitions.Full(), "more transitions than the store numbers");
   ++g.version;
-  transition t = &g.transitions.emplace_back();
-  t->action = a;
-  t->target = target;
-  if (s->last_transition == nullptr)
-    s->transitions = t;
+  transition t = g.transitions.Add();
+  t->action = action_serial;
+  t->target = target_serial;
+  const std::uint32_t number = g.transitions.Count();
+  if (s->last_transition == 0)
+    s->transitions = number;
   else
-    s->last_transition->next = t;
-  s->last_transition = t;
+    g.transitions.At(s->last_transition)->next = number;
+  s->last_transition = number;
   if (++s->transition_count == ArcScanLimit + 1 && !s->indexed_arcs) {
     ArcSet& pairs = g.arc_sets[s->serial];
     s->indexed_arcs = true;
-    for (transition u = s->transitions; u != nullptr; u = u->next) pairs.insert(ArcKey(u->action, u->target));
+    for (transition u = TransitionOf(s->transitions); u != nullptr; u = TransitionOf(u->next))
+      pairs.insert(ArcKey(u->action, u->target));
   }
 }
 
 void transitions_copy(state to, state from) {
-  for (transition t = state_transitions(from); t != nullptr; t = t->next) transition_add(to, t->action, t->target);
+  for (transition t = state_transitions(from); t != nullptr; t = transition_next(t))
+    transition_add(to, ActionOf(t->action), StateOf(t->target));
 }
 
 void transitions_share(state to, state from) {
-  if (from == nullptr || from->transitions == nullptr) return;
+  if (from == nullptr || from->transitions == 0) return;
   sstates_Check(to->shared_tail, "transitions shared behind a shared list");
   const ActionSpan from_span = SpanOf(from);
   ActionSpan span = from_span;
-  for (transition t = to->transitions; t != nullptr; t = t->next) {
-    if (HasArc(from, t->action, t->target, from_span)) {
+  for (transition t = TransitionOf(to->transitions); t != nullptr; t = TransitionOf(t->next)) {
+    if (HasArc(from, ActionOf(t->action), StateOf(t->target), from_span)) {
       transitions_copy(to, from);  // a copy leaves the duplicate out
       return;
     }
-    span.low = std::min(span.low, ActionSerial(t->action));
-    span.high = std::max(span.high, ActionSerial(t->action));
+    span.low = std::min(span.low, t->action);
+    span.high = std::max(span.high, t->action);
   }
   ++g.version;
-  if (to->last_transition == nullptr)
+  if (to->last_transition == 0)
     to->transitions = from->transitions;
   else
-    to->last_transition->next = from->transitions;
+    g.transitions.At(to->last_transition)->next = from->transitions;
   to->last_transition = from->last_transition;
   to->transition_count += from->transition_count;
   to->shared_tail = true;
   g.shared_spans[to->serial] = span;
 }
 
-transition state_transitions(state s) { return s == nullptr ? g.state_sentinel->transitions : s->transitions; }
-transition transition_next(transition t) { return t == nullptr ? nullptr : t->next; }
-state transition_target(transition t) { return t == nullptr ? nullptr : t->target; }
+transition state_transitions(state s) { return TransitionOf(s == nullptr ? g.state_sentinel.transitions : s->transitions); }
+transition transition_next(transition t) { return t == nullptr ? nullptr : TransitionOf(t->next); }
+state transition_target(transition t) { return t == nullptr ? nullptr : StateOf(t->target); }
 
 action transition_action(transition t) {
   sstates_Check(t == nullptr, "transition_action: nil pointer");
-  return t->action;
+  return ActionOf(t->action);
 }
 
 gate_id transition_gate(transition t) {
   sstates_Check(t == nullptr, "transition_gate: nil pointer");
-  return action_gate(t->action);
+  return action_gate(ActionOf(t->action));
 }
 
 sort_table transition_sorts(transition t) {
   sstates_Check(t == nullptr, "transition_sorts: nil pointer");
-  return t->action == nullptr ? nullptr : t->action->sorts;
+  const action a = ActionOf(t->action);
+  return a == nullptr ? nullptr : a->sorts;
 }
 
 data_table transition_data(transition t) {
   sstates_Check(t == nullptr, "transition_data: nil pointer");
-  return t->action == nullptr ? nullptr : t->action->values;
+  const action a = ActionOf(t->action);
+  return a == nullptr ? nullptr : a->values;
 }
 
 std::int16_t transition_data_size(transition t) {
   sstates_Check(t == nullptr, "transition_data_size: nil pointer");
-  return action_offer_count(t->action);
+  return action_offer_count(ActionOf(t->action));
 }
 
 }  // namespace qur

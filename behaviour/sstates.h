@@ -20,10 +20,12 @@ using state = state_record*;
 using action = action_record*;  // nil is the internal action i
 using transition = transition_record*;
 
+// Transitions, states and actions lie in stores of numbered records (1 up; 0 is none), and a
+// transition holds the numbers, which halves it.
 struct transition_record {
-  qur::action action = nullptr;
-  state target = nullptr;
-  transition next = nullptr;
+  std::uint32_t action = 0;  // 0 is the internal action i
+  std::uint32_t target = 0;
+  std::uint32_t next = 0;
 };
 
 struct state_record {
@@ -33,12 +35,11 @@ struct state_record {
   bool indexed_arcs = false;   // the store keeps its (action, target) pairs, since the list is long
   bexpr behaviour = nullptr;
   data_table data = nullptr;
-  transition transitions = nullptr;
-  state next = nullptr;
   // Beside the fields above, the store keeps what makes lookups cheap.
-  transition last_transition = nullptr;
+  std::uint32_t transitions = 0;  // the first and the last of its list
+  std::uint32_t last_transition = 0;
   std::int32_t transition_count = 0;
-  std::uint32_t serial = 0;
+  std::uint32_t serial = 0;  // its number in the store: the states are listed in that order
 };
 
 struct action_record {
@@ -49,7 +50,7 @@ struct action_record {
   data_table values = nullptr;
   action next = nullptr;
   action prev = nullptr;
-  std::uint32_t serial = 0;
+  std::uint32_t serial = 0;  // its number in the store
 };
 
 inline constexpr std::int32_t MaxActions = 32000;
@@ -122,8 +123,8 @@ bool for_each_action(F&& f) {
 }
 template <class F>
 bool for_each_transition(state s, F&& f) {
-  for (transition t = state_transitions(s); t != nullptr; t = t->next)
-    if (!f(s, t->action, t->target)) return false;
+  for (transition t = state_transitions(s); t != nullptr; t = transition_next(t))
+    if (!f(s, transition_action(t), transition_target(t))) return false;
   return true;
 }
 // Arcs between numbered states, state by state in list order, each state's in list order. States
@@ -135,11 +136,12 @@ void for_each_numbered_arc(F&& f) {
   constexpr int TargetsAhead = 8;
   constexpr int ListsAhead = 16;
   auto prefetch_list = [](state a) {
-    if (a->id > 0 && a->transitions != nullptr) PrefetchLine(a->transitions);
+    if (a->id > 0 && a->transitions != 0) PrefetchLine(state_transitions(a));
   };
   auto prefetch_targets = [](state a) {
     if (a->id > 0)
-      for (transition t = a->transitions; t != nullptr; t = t->next) PrefetchLine(t->target);
+      for (transition t = state_transitions(a); t != nullptr; t = transition_next(t))
+        PrefetchLine(transition_target(t));
   };
   state list_ahead = first_state();
   for (int i = 0; i < ListsAhead && list_ahead != nullptr; ++i, list_ahead = next_state(list_ahead))
@@ -156,8 +158,8 @@ void for_each_numbered_arc(F&& f) {
       ahead = next_state(ahead);
     }
     if (s->id <= 0) continue;
-    for (transition t = s->transitions; t != nullptr; t = t->next)
-      if (t->target->id > 0) f(s, t);
+    for (transition t = state_transitions(s); t != nullptr; t = transition_next(t))
+      if (transition_target(t)->id > 0) f(s, t);
   }
 }
 template <class F>

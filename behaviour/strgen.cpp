@@ -211,8 +211,8 @@ void compute_let_transitions(state s, state l, int slot, bool last) {
     }
   }
   vexpr k = vexpr_constant(NoSort, v);
-  for (transition t = l->transitions; t != nullptr; t = t->next)
-    transition_add(s, t->action, operand_state(bexpr_let_quiet(slot, name, k, t->target->behaviour), s));
+  for (transition t = state_transitions(l); t != nullptr; t = transition_next(t))
+    transition_add(s, transition_action(t), operand_state(bexpr_let_quiet(slot, name, k, transition_target(t)->behaviour), s));
 }
 
 void compute_action_transitions(state s, bexpr b) {
@@ -243,22 +243,22 @@ void compute_parallel_composisition_transitions(state s, state l, state r, gate_
     step.right = right;
   };
   if (prefetch) {
-    for (transition t = l->transitions; t != nullptr; t = t->next) PrefetchLine(t->target);
-    for (transition t = r->transitions; t != nullptr; t = t->next) PrefetchLine(t->target);
+    for (transition t = state_transitions(l); t != nullptr; t = transition_next(t)) PrefetchLine(transition_target(t));
+    for (transition t = state_transitions(r); t != nullptr; t = transition_next(t)) PrefetchLine(transition_target(t));
   }
-  for (transition tl = l->transitions; tl != nullptr; tl = tl->next) {
+  for (transition tl = state_transitions(l); tl != nullptr; tl = transition_next(tl)) {
     gate_id gl = transition_gate(tl);
     if (gate_set_member(sync, gl)) {
-      for (transition tr = r->transitions; tr != nullptr; tr = tr->next)
+      for (transition tr = state_transitions(r); tr != nullptr; tr = transition_next(tr))
         if (transition_gate(tr) == gl && sort_table_equal(transition_sorts(tl), transition_sorts(tr)) &&
             data_table_equal(transition_data(tl), transition_data(tr)))
-          add_step(tl->action, tl->target->behaviour, tr->target->behaviour);
+          add_step(transition_action(tl), transition_target(tl)->behaviour, transition_target(tr)->behaviour);
     } else {
-      add_step(tl->action, tl->target->behaviour, r->behaviour);
+      add_step(transition_action(tl), transition_target(tl)->behaviour, r->behaviour);
     }
   }
-  for (transition tr = r->transitions; tr != nullptr; tr = tr->next)
-    if (!gate_set_member(sync, transition_gate(tr))) add_step(tr->action, l->behaviour, tr->target->behaviour);
+  for (transition tr = state_transitions(r); tr != nullptr; tr = transition_next(tr))
+    if (!gate_set_member(sync, transition_gate(tr))) add_step(transition_action(tr), l->behaviour, transition_target(tr)->behaviour);
   // Each step's node, state and transition are made in step order, as one step after the other
   // would make them: a node lookup reads no state and a state lookup no transition. Going stage
   // by stage, each stage first asks for the memory of every step, so the steps' cache misses
@@ -385,19 +385,19 @@ void compute_transitions(state s, state left, state right) {
       share_transitions(s, left);
       break;
     case catastrophe_op:
-      if (left != nullptr && left->transitions != nullptr && transition_gate(left->transitions) == gate_catastrophe)
-        for (transition t = left->transitions; t != nullptr; t = t->next)
-          transition_add(s, t->action, operand_state(t->target->behaviour, s));
+      if (left != nullptr && state_transitions(left) != nullptr && transition_gate(state_transitions(left)) == gate_catastrophe)
+        for (transition t = state_transitions(left); t != nullptr; t = transition_next(t))
+          transition_add(s, transition_action(t), operand_state(transition_target(t)->behaviour, s));
       break;
     case action_op:
       compute_action_transitions(s, b);
       break;
     case rename_op:
       strgen_Check(b->body == nullptr, "b_left should be non-nil3");
-      for (transition t = left->transitions; t != nullptr; t = t->next) {
+      for (transition t = state_transitions(left); t != nullptr; t = transition_next(t)) {
         action a = action_find_or_new(gpl_apply(transition_gate(t), b->relabelling), transition_data_size(t),
                                       transition_sorts(t), transition_data(t));
-        transition_add(s, a, operand_state(bexpr_rename(b->relabelling, t->target->behaviour), s));
+        transition_add(s, a, operand_state(bexpr_rename(b->relabelling, transition_target(t)->behaviour), s));
       }
       break;
     case choice_op:
@@ -416,10 +416,10 @@ void compute_transitions(state s, state left, state right) {
       break;
     case disable_op:
       copy_transitions(s, right);
-      for (transition t = left->transitions; t != nullptr; t = t->next) {
-        bexpr target = transition_gate(t) == gate_delta ? t->target->behaviour
-                                                         : bexpr_disable(t->target->behaviour, b->right);
-        transition_add(s, t->action, operand_state(target, s));
+      for (transition t = state_transitions(left); t != nullptr; t = transition_next(t)) {
+        bexpr target = transition_gate(t) == gate_delta ? transition_target(t)->behaviour
+                                                         : bexpr_disable(transition_target(t)->behaviour, b->right);
+        transition_add(s, transition_action(t), operand_state(target, s));
       }
       break;
     case local_definition_op:
