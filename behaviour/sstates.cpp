@@ -141,7 +141,7 @@ std::uint32_t ActionSerial(action a) { return a == nullptr ? 0 : a->serial; }
 
 state StateOf(std::uint32_t serial) { return serial == 0 ? nullptr : g.states.At(serial); }
 action ActionOf(std::uint32_t serial) { return g.action_by_serial[serial]; }
-transition TransitionOf(std::uint32_t number) { return number == 0 ? nullptr : g.transitions.At(number); }
+using sstates_view::TransitionOf;
 
 std::uint64_t ArcKey(std::uint32_t a, std::uint32_t target) { return (static_cast<std::uint64_t>(a) << 32) | target; }
 std::uint64_t ArcKey(action a, state target) { return ArcKey(ActionSerial(a), target == nullptr ? 0 : target->serial); }
@@ -175,6 +175,13 @@ void mark_stored_states() {
 }
 
 }  // namespace
+
+namespace sstates_view {
+const BlockStore<state_record>& states = g.states;
+const BlockStore<transition_record>& transitions = g.transitions;
+const std::vector<action>& actions = g.action_by_serial;
+const state_record& sentinel = g.state_sentinel;
+}  // namespace sstates_view
 
 void sstates_Init() {
   // The version never goes back, so a figure kept from before a restart cannot pass for current.
@@ -431,20 +438,6 @@ void transitions_share(state to, state from) {
   to->transition_count += from->transition_count;
   to->shared_tail = true;
   g.shared_spans[to->serial] = span;
-}
-
-transition state_transitions(state s) { return TransitionOf(s == nullptr ? g.state_sentinel.transitions : s->transitions); }
-transition transition_next(transition t) { return t == nullptr ? nullptr : TransitionOf(t->next); }
-state transition_target(transition t) { return t == nullptr ? nullptr : StateOf(t->target); }
-
-action transition_action(transition t) {
-  sstates_Check(t == nullptr, "transition_action: nil pointer");
-  return ActionOf(t->action);
-}
-
-gate_id transition_gate(transition t) {
-  sstates_Check(t == nullptr, "transition_gate: nil pointer");
-  return action_gate(ActionOf(t->action));
 }
 
 sort_table transition_sorts(transition t) {

@@ -7,7 +7,10 @@
 #include <string_view>
 
 #include "behaviour/sbehexpr.h"
+#include <vector>
+
 #include "foundation/bigtable.h"
+#include "foundation/blockstore.h"
 #include "lotos/sdatat.h"
 #include "lotos/sgates.h"
 
@@ -99,14 +102,39 @@ void transitions_copy(state to, state from);
 // one of to's own, to's list continues into from's list instead of copying it: from's list must
 // be complete, and to gets no transition after this.
 void transitions_share(state to, state from);
-transition state_transitions(state s);  // nil state: the sentinel
-transition transition_next(transition t);
-state transition_target(transition t);
-action transition_action(transition t);
-gate_id transition_gate(transition t);
+inline transition state_transitions(state s);  // nil state: the sentinel
+inline transition transition_next(transition t);
+inline state transition_target(transition t);
+inline action transition_action(transition t);
+inline gate_id transition_gate(transition t);
 sort_table transition_sorts(transition t);
 data_table transition_data(transition t);
 std::int16_t transition_data_size(transition t);
+
+// The stores as the reads above and the walks below see them; only the store changes them.
+namespace sstates_view {
+extern const BlockStore<state_record>& states;
+extern const BlockStore<transition_record>& transitions;
+extern const std::vector<action>& actions;  // by serial, nil for 0
+extern const state_record& sentinel;
+inline transition TransitionOf(std::uint32_t number) { return number == 0 ? nullptr : transitions.At(number); }
+}  // namespace sstates_view
+
+inline transition state_transitions(state s) {
+  return sstates_view::TransitionOf(s == nullptr ? sstates_view::sentinel.transitions : s->transitions);
+}
+inline transition transition_next(transition t) { return t == nullptr ? nullptr : sstates_view::TransitionOf(t->next); }
+inline state transition_target(transition t) {
+  return t == nullptr || t->target == 0 ? nullptr : sstates_view::states.At(t->target);
+}
+inline action transition_action(transition t) {
+  sstates_Check(t == nullptr, "transition_action: nil pointer");
+  return sstates_view::actions[t->action];
+}
+inline gate_id transition_gate(transition t) {
+  sstates_Check(t == nullptr, "transition_gate: nil pointer");
+  return t->action == 0 ? gate_i : sstates_view::actions[t->action]->gate;
+}
 
 // Walks in list order; each stops at the first false and returns whether it ran to the end.
 template <class F>
