@@ -453,6 +453,10 @@ void compute_state_transitions(state s, bool& incomplete, strgen_mode mode, data
         state l = nullptr;
         state r = nullptr;
         get_substates(top, l, r, incomplete);
+        // The operands' lists are read when this state's own are made: ask for them now, so
+        // their misses overlap each other and the walk of the operands.
+        if (l != nullptr) PrefetchLine(state_transitions(l));
+        if (r != nullptr) PrefetchLine(state_transitions(r));
         c->saved = r;
         stack_push(l);
         break;
