@@ -189,6 +189,16 @@ bexpr bexpr_rename(gpl_index relabelling, bexpr body) {
   return result;
 }
 
+bool bexpr_rename_prepare(gpl_index relabelling, bexpr body, bexpr_lookup& lookup) {
+  // A relabelling over a relabelling is composed first, which may make a new one: left to the call.
+  if (IsSpecial(body) || relabelling == gpl_identity || body->op == rename_op) return false;
+  lookup.templ = Template(rename_op);
+  lookup.templ.relabelling = relabelling;
+  lookup.templ.body = body;
+  bexpr_lookup_prepare(lookup);
+  return true;
+}
+
 bexpr bexpr_relabel_gates(gate_list gates, gate_list new_gates, bexpr body) {
   return bexpr_rename(gpl_intern(gpl_allocate(gates, new_gates)), body);
 }

@@ -20,6 +20,10 @@ bexpr bexpr_action(gate_id gate, offer_list offers, vexpr aux_value_1, vexpr aux
 bexpr bexpr_exit(offer_list offers);  // $delta with the offers, then stop
 bexpr bexpr_internal_prefix(bexpr body);
 bexpr bexpr_rename(gpl_index relabelling, bexpr body);
+// True, with the lookup prepared, when bexpr_rename(relabelling, body) looks first for the node of
+// lookup.templ: a caller asks early for what that lookup reads (bexpr_lookup_prefetch) and then
+// calls bexpr_rename as ever. Changes nothing.
+bool bexpr_rename_prepare(gpl_index relabelling, bexpr body, bexpr_lookup& lookup);
 bexpr bexpr_relabel_gates(gate_list gates, gate_list new_gates, bexpr body);
 bexpr bexpr_hide(gate_list gates, bexpr body);
 bexpr bexpr_choice(bexpr a, bexpr b);

@@ -46,9 +46,20 @@ struct ParallelStep {
   state target = nullptr;
 };
 
+// One transition of a relabelled state, from one of the operand's.
+struct RenameStep {
+  transition t = nullptr;
+  bool prepared = false;  // the lookup is the one the relabelling's node begins with
+  bexpr_lookup lookup;
+  bexpr behaviour = nullptr;
+  action a = nullptr;
+  state target = nullptr;
+};
+
 struct State {
   Pool<StackCell> cells;
   std::vector<ParallelStep> steps;  // of the composition being computed; kept for its storage
+  std::vector<RenameStep> rename_steps;  // likewise
   StackCell* top = nullptr;
   state last = nullptr;  // the state the last push found finished, or the last pop removed
   int stack_kind = 0;
@@ -232,6 +243,38 @@ void compute_action_transitions(state s, bexpr b) {
   transition_add(s, a, operand_state(unwrap(b->continuation), s));
 }
 
+// Each step's node is made, its state found and its transition added in list order, as one step
+// after the other would; before, the memory every step will read is asked for, stage by stage, so
+// the steps' cache misses overlap (see the parallel composition below).
+void compute_rename_transitions(state s, state l, gpl_index relabelling) {
+  std::vector<RenameStep>& steps = g.rename_steps;
+  steps.clear();
+  for (transition t = state_transitions(l); t != nullptr; t = transition_next(t)) steps.emplace_back().t = t;
+  const bool prefetch = steps.size() > 1 && bexpr_in_use() > PrefetchFromNodes;
+  if (prefetch) {
+    for (const RenameStep& step : steps) PrefetchLine(transition_target(step.t));
+    for (const RenameStep& step : steps) bexpr_prefetch_operand(transition_target(step.t)->behaviour);
+    for (RenameStep& step : steps) {
+      step.prepared = bexpr_rename_prepare(relabelling, transition_target(step.t)->behaviour, step.lookup);
+      if (step.prepared) bexpr_lookup_prefetch(step.lookup, false);
+    }
+    for (const RenameStep& step : steps)
+      if (step.prepared) bexpr_lookup_prefetch(step.lookup, true);
+  }
+  for (RenameStep& step : steps) {
+    step.behaviour = bexpr_rename(relabelling, transition_target(step.t)->behaviour);
+    if (prefetch) state_prefetch(step.behaviour, s->data_size, s->data);
+  }
+  for (RenameStep& step : steps) {
+    transition t = step.t;
+    step.a = action_find_or_new(gpl_apply(transition_gate(t), relabelling), transition_data_size(t),
+                                transition_sorts(t), transition_data(t));
+    step.target = operand_state(step.behaviour, s);
+    if (prefetch) PrefetchLine(step.target);
+  }
+  for (const RenameStep& step : steps) transition_add(s, step.a, step.target);
+}
+
 void compute_parallel_composisition_transitions(state s, state l, state r, gate_set sync) {
   std::vector<ParallelStep>& steps = g.steps;
   steps.clear();
@@ -394,11 +437,7 @@ void compute_transitions(state s, state left, state right) {
       break;
     case rename_op:
       strgen_Check(b->body == nullptr, "b_left should be non-nil3");
-      for (transition t = state_transitions(left); t != nullptr; t = transition_next(t)) {
-        action a = action_find_or_new(gpl_apply(transition_gate(t), b->relabelling), transition_data_size(t),
-                                      transition_sorts(t), transition_data(t));
-        transition_add(s, a, operand_state(bexpr_rename(b->relabelling, transition_target(t)->behaviour), s));
-      }
+      compute_rename_transitions(s, left, b->relabelling);
       break;
     case choice_op:
       strgen_Check(left == nullptr, "compute_transitions: no left substate");
