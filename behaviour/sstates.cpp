@@ -147,7 +147,16 @@ std::uint64_t ArcKey(std::uint32_t a, std::uint32_t target) { return (static_cas
 std::uint64_t ArcKey(action a, state target) { return ArcKey(ActionSerial(a), target == nullptr ? 0 : target->serial); }
 
 bool ListHasArc(state s, std::uint32_t a, std::uint32_t target) {
-  for (transition t = TransitionOf(s->transitions); t != nullptr; t = TransitionOf(t->next))
+  // A list made in one go lies in consecutive records, mostly in one block: scanned as an array.
+  const std::uint32_t first = s->transitions;
+  const std::uint32_t last = s->last_transition;
+  if (first != 0 && !s->shared_tail && last - first + 1 == static_cast<std::uint32_t>(s->transition_count) &&
+      g.transitions.Contiguous(first, last)) {
+    for (const transition_record *t = g.transitions.At(first), *end = t + (last - first + 1); t != end; ++t)
+      if (t->action == a && t->target == target) return true;
+    return false;
+  }
+  for (transition t = TransitionOf(first); t != nullptr; t = TransitionOf(t->next))
     if (t->action == a && t->target == target) return true;
   return false;
 }
@@ -238,7 +247,7 @@ void state_space_clear() {
 // States
 
 state state_new(bexpr behaviour, std::int16_t data_size, data_table data) {
-  sstates_Check(g.states.Full(), "more states than the store numbers");
+  if (g.states.Full()) sstates_Check(true, "more states than the store numbers");
   state s = g.states.Add();
   s->behaviour = behaviour;
   s->data_size = data_size;
@@ -320,9 +329,6 @@ state state_with_id(std::int32_t number) {
   return nullptr;
 }
 
-state first_state() { return StateOf(g.states.Count() == 0 ? 0 : 1); }
-
-state next_state(state s) { return s->serial < g.states.Count() ? g.states.At(s->serial + 1) : nullptr; }
 
 // Actions
 
@@ -384,7 +390,7 @@ action next_action(action a) { return a->next == g.action_sentinel ? nullptr : a
 
 void transition_add(state s, action a, state target) {
   if (s == nullptr) s = &g.state_sentinel;
-  sstates_Check(s->shared_tail, "transition added to a shared list");
+  if (s->shared_tail) sstates_Check(true, "transition added to a shared list");
   const std::uint32_t action_serial = ActionSerial(a);
   const std::uint32_t target_serial = target == nullptr ? 0 : target->serial;
   if (s->indexed_arcs) {
@@ -392,7 +398,7 @@ void transition_add(state s, action a, state target) {
   } else if (ListHasArc(s, action_serial, target_serial)) {
     return;
   }
-  sstates_Check(g.transitions.Full(), "more transitions than the store numbers");
+  if (g.transitions.Full()) sstates_Check(true, "more transitions than the store numbers");
   ++g.version;
   transition t = g.transitions.Add();
   t->action = action_serial;

@@ -76,8 +76,8 @@ data_table state_data(state s);
 std::int16_t state_data_size(state s);
 void state_id_set(state s, std::int32_t number);  // only while the id is 0 or negative
 state state_with_id(std::int32_t number);
-state first_state();           // nil when the list is empty
-state next_state(state s);     // nil after the last
+inline state first_state();        // nil when the list is empty
+inline state next_state(state s);  // nil after the last
 
 // Actions
 action action_find_or_new(gate_id gate, std::int16_t offer_count, sort_table sorts, data_table values);
@@ -120,6 +120,10 @@ extern const state_record& sentinel;
 inline transition TransitionOf(std::uint32_t number) { return number == 0 ? nullptr : transitions.At(number); }
 }  // namespace sstates_view
 
+inline state first_state() { return sstates_view::states.Count() == 0 ? nullptr : sstates_view::states.At(1); }
+inline state next_state(state s) {
+  return s->serial < sstates_view::states.Count() ? sstates_view::states.At(s->serial + 1) : nullptr;
+}
 inline transition state_transitions(state s) {
   return sstates_view::TransitionOf(s == nullptr ? sstates_view::sentinel.transitions : s->transitions);
 }
@@ -127,12 +131,13 @@ inline transition transition_next(transition t) { return t == nullptr ? nullptr 
 inline state transition_target(transition t) {
   return t == nullptr || t->target == 0 ? nullptr : sstates_view::states.At(t->target);
 }
+// (The checks call out only when they fail: these are read on every step.)
 inline action transition_action(transition t) {
-  sstates_Check(t == nullptr, "transition_action: nil pointer");
+  if (t == nullptr) sstates_Check(true, "transition_action: nil pointer");
   return sstates_view::actions[t->action];
 }
 inline gate_id transition_gate(transition t) {
-  sstates_Check(t == nullptr, "transition_gate: nil pointer");
+  if (t == nullptr) sstates_Check(true, "transition_gate: nil pointer");
   return t->action == 0 ? gate_i : sstates_view::actions[t->action]->gate;
 }
 

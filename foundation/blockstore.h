@@ -45,6 +45,9 @@ class BlockStore {
   // The record numbered n, 1 <= n <= Count().
   T* At(std::uint32_t n) const { return blocks_[n >> BlockBits] + (n & BlockMask); }
 
+  // Whether the records first..last lie one after another in memory (in one block).
+  static bool Contiguous(std::uint32_t first, std::uint32_t last) { return first >> BlockBits == last >> BlockBits; }
+
   // A new record, value-initialised; its number is Count() afterwards. The caller checks Full first.
   T* Add() {
     const std::uint32_t n = ++count_;

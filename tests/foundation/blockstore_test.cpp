@@ -33,6 +33,9 @@ TEST(blockstore, NumbersFromOneAcrossBlocksAndAgainAfterClear) {
   for (std::uint32_t n : {1u, 65535u, 65536u, 65537u, 131072u, N})
     EXPECT_EQ(store.At(n)->value, n * 3) << n;
   for (std::uint32_t n = 1; n <= N; ++n) ASSERT_EQ(store.At(n), made[n - 1]);
+  EXPECT_TRUE(BlockStore<Rec>::Contiguous(1, 65535));
+  EXPECT_FALSE(BlockStore<Rec>::Contiguous(65535, 65536));
+  EXPECT_EQ(store.At(65535), store.At(1) + 65534);  // what Contiguous promises
 
   BlockStore<Rec> moved = std::move(store);
   EXPECT_EQ(store.Count(), 0u);
