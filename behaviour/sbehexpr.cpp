@@ -410,7 +410,7 @@ bexpr MakeKeyed(const bexpr_record& templ, int h, std::uint64_t key) {
   n->next = nullptr;
   n->owner = nullptr;
   n->same_key = nullptr;
-  n->no_data_state = nullptr;
+  n->no_data_state = 0;
   n->serial = NextSerial(g.last_node_serial, "too many behaviour expressions made");
   n->hash = static_cast<std::int16_t>(h);
   if (n->op == action_op) HoldOffers(n->offers);
@@ -431,7 +431,7 @@ offer_list Overwrite(bexpr n, const bexpr_record& templ) {
   offer_list copy = templ.op == action_op ? offer_list_copy(templ.offers) : nullptr;
   offer_list old = n->op == action_op ? n->offers : nullptr;
   std::uint32_t serial = n->serial;
-  state_record* no_data_state = n->no_data_state;
+  const std::uint32_t no_data_state = n->no_data_state;
   *n = templ;
   n->serial = serial;
   n->no_data_state = no_data_state;

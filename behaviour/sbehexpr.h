@@ -17,7 +17,6 @@
 namespace qur {
 
 struct data_record;  // a formal parameter of the symbol tables
-struct state_record;  // of the state store, which links a node to its state without data
 
 enum bexpr_operator : std::uint8_t {
   stop_op = 0,
@@ -69,8 +68,9 @@ struct bexpr_record {
   std::int16_t hash = 0;     // bucket of the current content (bookkeeping, with serial and same_key)
   std::uint32_t serial = 0;  // creation number: the node's identity in hashes, never an address
   bexpr same_key = nullptr;  // next older node of the store's index entry for this content
-  // The state of this node without data, once the state store made one (the store keeps it)
-  state_record* no_data_state = nullptr;
+  // The number of the state of this node without data, once the state store made one (the store
+  // keeps it); 0 before
+  std::uint32_t no_data_state = 0;
   bexpr next = nullptr;  // bucket chain; also the duplicate list and the free list
   process_definition_record* owner = nullptr;
   union {

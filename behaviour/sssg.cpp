@@ -140,6 +140,8 @@ void generate_state_space() {
         expand_state(t, incomplete);
         arcs += t->transition_count;
         cursor = state_transitions(t);
+        // Each target is read in turn to see whether it is new: ask for them together.
+        for (transition u = cursor; u != nullptr; u = transition_next(u)) PrefetchLine(transition_target(u));
         show_progress(g.state_counter);
       } else {
         cursor = transition_next(cursor);

@@ -227,7 +227,7 @@ void state_space_clear() {
   for (std::uint32_t n = 1; n <= g.states.Count(); ++n) {
     state s = g.states.At(n);
     data_table_free(s->data);
-    if (s->behaviour != nullptr && s->behaviour->no_data_state == s) s->behaviour->no_data_state = nullptr;
+    if (s->behaviour != nullptr && s->behaviour->no_data_state == n) s->behaviour->no_data_state = 0;
   }
   if (g.action_sentinel != nullptr) {
     action a = g.action_sentinel;
@@ -256,7 +256,7 @@ state state_new(bexpr behaviour, std::int16_t data_size, data_table data) {
   if (NeverFoundAgain(behaviour)) return s;
   if (data_size == 0) {
     // Found through its node, not the index: the first state made of the node stays the one found.
-    if (behaviour->no_data_state == nullptr) behaviour->no_data_state = s;
+    if (behaviour->no_data_state == 0) behaviour->no_data_state = s->serial;
   } else {
     g.state_index.Insert(StateHash(behaviour, data_size, s->data), reinterpret_cast<std::uintptr_t>(behaviour),
                          data_size, s);
@@ -268,7 +268,7 @@ state state_new(bexpr behaviour, std::int16_t data_size, data_table data) {
 state state_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data) {
   if (!NeverFoundAgain(behaviour)) {
     if (data_size == 0 && data == nullptr) {
-      if (behaviour->no_data_state != nullptr) return behaviour->no_data_state;
+      if (behaviour->no_data_state != 0) return g.states.At(behaviour->no_data_state);
     } else if (behaviour->serial <= g.newest_indexed_behaviour) {
       state s = g.state_index.Find(StateHash(behaviour, data_size, data), reinterpret_cast<std::uintptr_t>(behaviour),
                                    data_size, false, [&](state r) { return data_table_equal(r->data, data); });
@@ -276,6 +276,12 @@ state state_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data
     }
   }
   return state_new(behaviour, data_size, data);
+}
+
+std::uint32_t state_serial_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data) {
+  if (data_size == 0 && data == nullptr && behaviour->no_data_state != 0 && !NeverFoundAgain(behaviour))
+    return behaviour->no_data_state;
+  return state_find_or_new(behaviour, data_size, data)->serial;
 }
 
 void state_prefetch(bexpr behaviour, std::int16_t data_size, data_table data) {
@@ -388,11 +394,12 @@ action next_action(action a) { return a->next == g.action_sentinel ? nullptr : a
 
 // Transitions
 
-void transition_add(state s, action a, state target) {
+void transition_add(state s, action a, state target) { transition_add_serial(s, a, target == nullptr ? 0 : target->serial); }
+
+void transition_add_serial(state s, action a, std::uint32_t target_serial) {
   if (s == nullptr) s = &g.state_sentinel;
   if (s->shared_tail) sstates_Check(true, "transition added to a shared list");
   const std::uint32_t action_serial = ActionSerial(a);
-  const std::uint32_t target_serial = target == nullptr ? 0 : target->serial;
   if (s->indexed_arcs) {
     if (!g.arc_sets.at(s->serial).insert(ArcKey(action_serial, target_serial)).second) return;
   } else if (ListHasArc(s, action_serial, target_serial)) {

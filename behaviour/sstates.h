@@ -68,6 +68,8 @@ void state_space_clear();
 // States
 state state_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data);
 state state_new(bexpr behaviour, std::int16_t data_size, data_table data);
+// The serial of the state state_find_or_new gives: a state found through its node is not read.
+std::uint32_t state_serial_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data);
 // Asks the processor early for the index slot state_find_or_new will read; changes nothing.
 void state_prefetch(bexpr behaviour, std::int16_t data_size, data_table data);
 std::int32_t state_id(state s);
@@ -97,6 +99,7 @@ std::uint64_t lts_version();
 
 // Transitions
 void transition_add(state s, action a, state target);  // nil state: the sentinel
+void transition_add_serial(state s, action a, std::uint32_t target);  // the target by its serial
 void transitions_copy(state to, state from);
 // The transitions of from after to's own, as transitions_copy gives them. When none of from's is
 // one of to's own, to's list continues into from's list instead of copying it: from's list must

@@ -43,7 +43,7 @@ struct ParallelStep {
   bexpr right = nullptr;
   bexpr behaviour = nullptr;  // given by a law, or made from the lookup
   bexpr_lookup lookup;
-  state target = nullptr;
+  std::uint32_t target = 0;  // its serial
 };
 
 // One transition of a relabelled state, from one of the operand's.
@@ -53,7 +53,7 @@ struct RenameStep {
   bexpr_lookup lookup;
   bexpr behaviour = nullptr;
   action a = nullptr;
-  state target = nullptr;
+  std::uint32_t target = 0;  // its serial
 };
 
 struct State {
@@ -269,10 +269,9 @@ void compute_rename_transitions(state s, state l, gpl_index relabelling) {
     transition t = step.t;
     step.a = action_find_or_new(gpl_apply(transition_gate(t), relabelling), transition_data_size(t),
                                 transition_sorts(t), transition_data(t));
-    step.target = operand_state(step.behaviour, s);
-    if (prefetch) PrefetchLine(step.target);
+    step.target = state_serial_find_or_new(step.behaviour, s->data_size, s->data);
   }
-  for (const RenameStep& step : steps) transition_add(s, step.a, step.target);
+  for (const RenameStep& step : steps) transition_add_serial(s, step.a, step.target);
 }
 
 void compute_parallel_composisition_transitions(state s, state l, state r, gate_set sync) {
@@ -327,11 +326,9 @@ void compute_parallel_composisition_transitions(state s, state l, state r, gate_
       if (prefetch) state_prefetch(step.behaviour, s->data_size, s->data);
     }
   }
-  for (ParallelStep& step : steps) {
-    step.target = operand_state(step.behaviour, s);
-    if (prefetch) PrefetchLine(step.target);
-  }
-  for (const ParallelStep& step : steps) transition_add(s, step.a, step.target);
+  // The targets by their serials: a target found through its node is not read.
+  for (ParallelStep& step : steps) step.target = state_serial_find_or_new(step.behaviour, s->data_size, s->data);
+  for (const ParallelStep& step : steps) transition_add_serial(s, step.a, step.target);
 }
 
 }  // namespace
