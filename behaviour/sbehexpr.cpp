@@ -322,7 +322,7 @@ class CandidateIndex {
   // The lines of a node its key reads.
   static void PrefetchNode(bexpr n) {
     PrefetchLine(&n->op);
-    PrefetchLine(&n->operand_words[4]);
+    PrefetchLine(&n->operand_words[3]);
   }
 
   std::vector<std::uint64_t, BigTableAllocator<std::uint64_t>> slots_;

@@ -71,10 +71,13 @@ struct bexpr_record {
   // The number of the state of this node without data, once the state store made one (the store
   // keeps it); 0 before
   std::uint32_t no_data_state = 0;
+  // action_op, kept beside the operand group below, where they fill what would be a gap
+  gate_id gate = 0;
+  std::int16_t offer_count = 0;
   bexpr next = nullptr;  // bucket chain; also the duplicate list and the free list
   process_definition_record* owner = nullptr;
   union {
-    std::uint64_t operand_words[5] = {};  // clears every member below at once
+    std::uint64_t operand_words[4] = {};  // clears every member below at once
     // choice_op, parallel_op, disable_op, enable_op
     struct {
       bexpr left;
@@ -88,8 +91,6 @@ struct bexpr_record {
       vexpr aux_value_1;  // compared, never hashed, printed or evaluated
       vexpr aux_value_2;
       bexpr continuation;
-      gate_id gate;
-      std::int16_t offer_count;
     };
     // the operators with a body: rename_op, guard_op, local_definition_op, value_choice_op,
     // ranged_sum_op, state_node_op, lts_node_op
@@ -118,7 +119,7 @@ struct bexpr_record {
     };
   };
 };
-static_assert(sizeof(bexpr_record) == 80, "the operands of the operator families overlap");
+static_assert(sizeof(bexpr_record) == 72, "the operands of the operator families overlap");
 
 // A formal definition of a process (or of a state of a state machine). Never freed.
 struct process_definition_record {
