@@ -78,6 +78,7 @@ data_table state_data(state s);
 std::int16_t state_data_size(state s);
 void state_id_set(state s, std::int32_t number);  // only while the id is 0 or negative
 state state_with_id(std::int32_t number);
+inline std::uint32_t state_count();  // the serial of the newest state: serials count from 1
 inline state first_state();        // nil when the list is empty
 inline state next_state(state s);  // nil after the last
 
@@ -123,6 +124,7 @@ extern const state_record& sentinel;
 inline transition TransitionOf(std::uint32_t number) { return number == 0 ? nullptr : transitions.At(number); }
 }  // namespace sstates_view
 
+inline std::uint32_t state_count() { return sstates_view::states.Count(); }
 inline state first_state() { return sstates_view::states.Count() == 0 ? nullptr : sstates_view::states.At(1); }
 inline state next_state(state s) {
   return s->serial < sstates_view::states.Count() ? sstates_view::states.At(s->serial + 1) : nullptr;

@@ -41,6 +41,8 @@ struct ParallelStep {
   action a = nullptr;
   bexpr left = nullptr;
   bexpr right = nullptr;
+  state left_state = nullptr;  // the operands' states the step goes to
+  state right_state = nullptr;
   bexpr behaviour = nullptr;  // given by a law, or made from the lookup
   bexpr_lookup lookup;
   std::uint32_t target = 0;  // its serial
@@ -272,17 +274,20 @@ void compute_rename_transitions(state s, state l, gpl_index relabelling) {
     step.target = state_serial_find_or_new(step.behaviour, s->data_size, s->data);
   }
   for (const RenameStep& step : steps) transition_add_serial(s, step.a, step.target);
+
 }
 
 void compute_parallel_composisition_transitions(state s, state l, state r, gate_set sync) {
   std::vector<ParallelStep>& steps = g.steps;
   steps.clear();
   const bool prefetch = bexpr_in_use() > PrefetchFromNodes;
-  auto add_step = [&steps](action a, bexpr left, bexpr right) {
+  auto add_step = [&steps](action a, state left, state right) {
     ParallelStep& step = steps.emplace_back();
     step.a = a;
-    step.left = left;
-    step.right = right;
+    step.left_state = left;
+    step.right_state = right;
+    step.left = left->behaviour;
+    step.right = right->behaviour;
   };
   if (prefetch) {
     for (transition t = state_transitions(l); t != nullptr; t = transition_next(t)) PrefetchLine(transition_target(t));
@@ -294,13 +299,13 @@ void compute_parallel_composisition_transitions(state s, state l, state r, gate_
       for (transition tr = state_transitions(r); tr != nullptr; tr = transition_next(tr))
         if (transition_gate(tr) == gl && sort_table_equal(transition_sorts(tl), transition_sorts(tr)) &&
             data_table_equal(transition_data(tl), transition_data(tr)))
-          add_step(transition_action(tl), transition_target(tl)->behaviour, transition_target(tr)->behaviour);
+          add_step(transition_action(tl), transition_target(tl), transition_target(tr));
     } else {
-      add_step(transition_action(tl), transition_target(tl)->behaviour, r->behaviour);
+      add_step(transition_action(tl), transition_target(tl), r);
     }
   }
   for (transition tr = state_transitions(r); tr != nullptr; tr = transition_next(tr))
-    if (!gate_set_member(sync, transition_gate(tr))) add_step(transition_action(tr), l->behaviour, transition_target(tr)->behaviour);
+    if (!gate_set_member(sync, transition_gate(tr))) add_step(transition_action(tr), l, transition_target(tr));
   // Each step's node, state and transition are made in step order, as one step after the other
   // would make them: a node lookup reads no state and a state lookup no transition. Going stage
   // by stage, each stage first asks for the memory of every step, so the steps' cache misses
@@ -327,8 +332,17 @@ void compute_parallel_composisition_transitions(state s, state l, state r, gate_
     }
   }
   // The targets by their serials: a target found through its node is not read.
+  const std::uint32_t known = state_count();
   for (ParallelStep& step : steps) step.target = state_serial_find_or_new(step.behaviour, s->data_size, s->data);
   for (const ParallelStep& step : steps) transition_add_serial(s, step.a, step.target);
+  // A state made here is expanded soon, and its operands are then the states the step went to
+  // (their nodes and data are its own): their lists are asked for now, a state ahead.
+  if (prefetch)
+    for (const ParallelStep& step : steps)
+      if (step.target > known) {
+        PrefetchLine(state_transitions(step.left_state));
+        PrefetchLine(state_transitions(step.right_state));
+      }
 }
 
 }  // namespace
