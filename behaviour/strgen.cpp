@@ -260,21 +260,22 @@ void compute_rename_transitions(state s, state l, gpl_index relabelling) {
       step.prepared = bexpr_rename_prepare(relabelling, transition_target(step.t)->behaviour, step.lookup);
       if (step.prepared) bexpr_lookup_prefetch(step.lookup, false);
     }
-    for (const RenameStep& step : steps)
-      if (step.prepared) bexpr_lookup_prefetch(step.lookup, true);
   }
-  for (RenameStep& step : steps) {
-    step.behaviour = bexpr_rename(relabelling, transition_target(step.t)->behaviour);
-    if (prefetch) state_prefetch(step.behaviour, s->data_size, s->data);
-  }
+  // The actions need no node: they are found while the index slots are on their way.
   for (RenameStep& step : steps) {
     transition t = step.t;
     step.a = action_find_or_new(gpl_apply(transition_gate(t), relabelling), transition_data_size(t),
                                 transition_sorts(t), transition_data(t));
-    step.target = state_serial_find_or_new(step.behaviour, s->data_size, s->data);
   }
+  if (prefetch)
+    for (const RenameStep& step : steps)
+      if (step.prepared) bexpr_lookup_prefetch(step.lookup, true);
+  for (RenameStep& step : steps) {
+    step.behaviour = bexpr_rename(relabelling, transition_target(step.t)->behaviour);
+    if (prefetch) state_prefetch(step.behaviour, s->data_size, s->data);
+  }
+  for (RenameStep& step : steps) step.target = state_serial_find_or_new(step.behaviour, s->data_size, s->data);
   for (const RenameStep& step : steps) transition_add_serial(s, step.a, step.target);
-
 }
 
 void compute_parallel_composisition_transitions(state s, state l, state r, gate_set sync) {
