@@ -125,7 +125,8 @@ template <class Field, class... Records>
       field(Number(first.caller_number), Number(rest.caller_number)...);
       field(Number(first.arg_base), Number(rest.arg_base)...);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 // What a field adds to the key: references by the serial of their target.

@@ -91,7 +91,8 @@ struct State {
   // not carry a reference each. Never iterated, so its order reaches no output.
   std::unordered_map<std::uint32_t, ArcSet> arc_sets;
   std::unordered_map<std::uint32_t, ActionSpan> shared_spans;  // by the serial of a state with a shared tail
-  state_record state_sentinel;  // holds the transition to the root; serial 0
+  // Holds the transition to the root; serial 0.
+  state_record state_sentinel;
   action_record* action_sentinel = nullptr;
   std::int32_t action_counter = 0;
   // Nodes get increasing serials, so a behaviour newer than every indexed one has no state yet:
@@ -335,7 +336,6 @@ state state_with_id(std::int32_t number) {
   return nullptr;
 }
 
-
 // Actions
 
 action action_find_or_new(gate_id gate, std::int16_t offer_count, sort_table sorts, data_table values) {
@@ -394,7 +394,9 @@ action next_action(action a) { return a->next == g.action_sentinel ? nullptr : a
 
 // Transitions
 
-void transition_add(state s, action a, state target) { transition_add_serial(s, a, target == nullptr ? 0 : target->serial); }
+void transition_add(state s, action a, state target) {
+  transition_add_serial(s, a, target == nullptr ? 0 : target->serial);
+}
 
 void transition_add_serial(state s, action a, std::uint32_t target_serial) {
   if (s == nullptr) s = &g.state_sentinel;
@@ -411,10 +413,8 @@ void transition_add_serial(state s, action a, std::uint32_t target_serial) {
   t->action = action_serial;
   t->target = target_serial;
   const std::uint32_t number = g.transitions.Count();
-  if (s->last_transition == 0)
-    s->transitions = number;
-  else
-    g.transitions.At(s->last_transition)->next = number;
+  if (s->last_transition == 0) s->transitions = number;
+  else g.transitions.At(s->last_transition)->next = number;
   s->last_transition = number;
   if (++s->transition_count == ArcScanLimit + 1 && !s->indexed_arcs) {
     ArcSet& pairs = g.arc_sets[s->serial];
@@ -443,10 +443,8 @@ void transitions_share(state to, state from) {
     span.high = std::max(span.high, t->action);
   }
   ++g.version;
-  if (to->last_transition == 0)
-    to->transitions = from->transitions;
-  else
-    g.transitions.At(to->last_transition)->next = from->transitions;
+  if (to->last_transition == 0) to->transitions = from->transitions;
+  else g.transitions.At(to->last_transition)->next = from->transitions;
   to->last_transition = from->last_transition;
   to->transition_count += from->transition_count;
   to->shared_tail = true;

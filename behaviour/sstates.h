@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "behaviour/sbehexpr.h"
 #include <vector>
+#include "behaviour/sbehexpr.h"
 
 #include "foundation/bigtable.h"
 #include "foundation/blockstore.h"
@@ -79,8 +79,8 @@ std::int16_t state_data_size(state s);
 void state_id_set(state s, std::int32_t number);  // only while the id is 0 or negative
 state state_with_id(std::int32_t number);
 inline std::uint32_t state_count();  // the serial of the newest state: serials count from 1
-inline state first_state();        // nil when the list is empty
-inline state next_state(state s);  // nil after the last
+inline state first_state();          // nil when the list is empty
+inline state next_state(state s);    // nil after the last
 
 // Actions
 action action_find_or_new(gate_id gate, std::int16_t offer_count, sort_table sorts, data_table values);

@@ -225,7 +225,8 @@ void compute_let_transitions(state s, state l, int slot, bool last) {
   }
   vexpr k = vexpr_constant(NoSort, v);
   for (transition t = state_transitions(l); t != nullptr; t = transition_next(t))
-    transition_add(s, transition_action(t), operand_state(bexpr_let_quiet(slot, name, k, transition_target(t)->behaviour), s));
+    transition_add(s, transition_action(t),
+                   operand_state(bexpr_let_quiet(slot, name, k, transition_target(t)->behaviour), s));
 }
 
 void compute_action_transitions(state s, bexpr b) {
@@ -440,7 +441,8 @@ void compute_transitions(state s, state left, state right) {
       share_transitions(s, left);
       break;
     case catastrophe_op:
-      if (left != nullptr && state_transitions(left) != nullptr && transition_gate(state_transitions(left)) == gate_catastrophe)
+      if (left != nullptr && state_transitions(left) != nullptr &&
+          transition_gate(state_transitions(left)) == gate_catastrophe)
         for (transition t = state_transitions(left); t != nullptr; t = transition_next(t))
           transition_add(s, transition_action(t), operand_state(transition_target(t)->behaviour, s));
       break;
@@ -469,7 +471,7 @@ void compute_transitions(state s, state left, state right) {
       copy_transitions(s, right);
       for (transition t = state_transitions(left); t != nullptr; t = transition_next(t)) {
         bexpr target = transition_gate(t) == gate_delta ? transition_target(t)->behaviour
-                                                         : bexpr_disable(transition_target(t)->behaviour, b->right);
+                                                        : bexpr_disable(transition_target(t)->behaviour, b->right);
         transition_add(s, transition_action(t), operand_state(target, s));
       }
       break;

@@ -30,8 +30,7 @@ TEST(blockstore, NumbersFromOneAcrossBlocksAndAgainAfterClear) {
     r->value = n * 3;
     made.push_back(r);
   }
-  for (std::uint32_t n : {1u, 65535u, 65536u, 65537u, 131072u, N})
-    EXPECT_EQ(store.At(n)->value, n * 3) << n;
+  for (std::uint32_t n : {1u, 65535u, 65536u, 65537u, 131072u, N}) EXPECT_EQ(store.At(n)->value, n * 3) << n;
   for (std::uint32_t n = 1; n <= N; ++n) ASSERT_EQ(store.At(n), made[n - 1]);
   EXPECT_TRUE(BlockStore<Rec>::Contiguous(1, 65535));
   EXPECT_FALSE(BlockStore<Rec>::Contiguous(65535, 65536));
