@@ -140,8 +140,8 @@ bool NeverFoundAgain(bexpr behaviour) { return behaviour->op == value_choice_op;
 
 std::uint32_t ActionSerial(action a) { return a == nullptr ? 0 : a->serial; }
 
-state StateOf(std::uint32_t serial) { return serial == 0 ? nullptr : g.states.At(serial); }
 action ActionOf(std::uint32_t serial) { return g.action_by_serial[serial]; }
+using sstates_view::StateOf;
 using sstates_view::TransitionOf;
 
 std::uint64_t ArcKey(std::uint32_t a, std::uint32_t target) { return (static_cast<std::uint64_t>(a) << 32) | target; }

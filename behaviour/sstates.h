@@ -122,6 +122,7 @@ extern const BlockStore<transition_record>& transitions;
 extern const std::vector<action>& actions;  // by serial, nil for 0
 extern const state_record& sentinel;
 inline transition TransitionOf(std::uint32_t number) { return number == 0 ? nullptr : transitions.At(number); }
+inline state StateOf(std::uint32_t serial) { return serial == 0 ? nullptr : states.At(serial); }
 }  // namespace sstates_view
 
 inline std::uint32_t state_count() { return sstates_view::states.Count(); }
@@ -134,7 +135,7 @@ inline transition state_transitions(state s) {
 }
 inline transition transition_next(transition t) { return t == nullptr ? nullptr : sstates_view::TransitionOf(t->next); }
 inline state transition_target(transition t) {
-  return t == nullptr || t->target == 0 ? nullptr : sstates_view::states.At(t->target);
+  return t == nullptr ? nullptr : sstates_view::StateOf(t->target);
 }
 // (The checks call out only when they fail: these are read on every step.)
 inline action transition_action(transition t) {
