@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "foundation/bigtable.h"
+#include "foundation/prefetch.h"
 #include "foundation/console.h"
 #include "foundation/exitcode.h"
 #include "foundation/halt.h"
@@ -292,7 +292,7 @@ class CandidateIndex {
     --count_;
   }
   [[gnu::noinline]] void Grow() {  // rare and long: kept out of Add
-    std::vector<std::uint64_t, BigTableAllocator<std::uint64_t>> old;
+    std::vector<std::uint64_t> old;
     old.swap(slots_);
     slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
     mask_ = slots_.size() - 1;
@@ -326,7 +326,7 @@ class CandidateIndex {
     PrefetchLine(&n->operand_words[3]);
   }
 
-  std::vector<std::uint64_t, BigTableAllocator<std::uint64_t>> slots_;
+  std::vector<std::uint64_t> slots_;
   std::size_t count_ = 0;
   std::size_t mask_ = 0;
   bool with_bucket_;

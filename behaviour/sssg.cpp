@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "behaviour/strgen.h"
-#include "foundation/bigtable.h"
+#include "foundation/prefetch.h"
 #include "foundation/console.h"
 #include "foundation/halt.h"
 #include "foundation/util.h"

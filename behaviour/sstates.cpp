@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "foundation/bigtable.h"
+#include "foundation/prefetch.h"
 #include "foundation/blockstore.h"
 #include "foundation/console.h"
 #include "foundation/exitcode.h"
@@ -42,7 +42,7 @@ struct Index {
     std::uintptr_t tag = 0;
     R* record = nullptr;
   };
-  std::vector<Slot, BigTableAllocator<Slot>> slots;
+  std::vector<Slot> slots;
   std::size_t count = 0;
   void Clear() {
     slots.assign(1024, Slot{});
@@ -73,7 +73,7 @@ struct Index {
     slots[i] = entry;
   }
   void Grow() {
-    std::vector<Slot, BigTableAllocator<Slot>> old(slots.size() * 2);
+    std::vector<Slot> old(slots.size() * 2);
     old.swap(slots);
     for (const Slot& slot : old)
       if (slot.record != nullptr) Place(slot);

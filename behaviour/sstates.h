@@ -9,7 +9,7 @@
 #include <vector>
 #include "behaviour/sbehexpr.h"
 
-#include "foundation/bigtable.h"
+#include "foundation/prefetch.h"
 #include "foundation/blockstore.h"
 #include "lotos/sdatat.h"
 #include "lotos/sgates.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "behaviour/sbehcons.h"
-#include "foundation/bigtable.h"
+#include "foundation/prefetch.h"
 #include "foundation/console.h"
 #include "foundation/exitcode.h"
 #include "foundation/halt.h"

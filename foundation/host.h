@@ -1,8 +1,7 @@
 // foundation/host.h
 // What the toolset needs from the operating system, in the toolset's terms: the memory limits,
-// a file's time of last change, whether two names lead to one file, the local time of day, huge
-// pages for large tables, a thread with a stack of a given size, and output files that replace
-// their target only when complete.
+// a file's time of last change, whether two names lead to one file, the local time of day, a
+// thread with a stack of a given size, and output files that replace their target only when complete.
 // Only host_linux.cpp talks to the system.
 #pragma once
 #include <cstddef>
@@ -47,9 +46,6 @@ bool HostSameFile(const char* a, const char* b);
 bool HostIsPipe(const char* name);
 // The local time of day, to the hundredth of a second.
 HostTimeOfDay HostLocalTime();
-// Asks that the block, aligned to and a multiple of 2 MB, be backed by huge pages. Only advice: a
-// system without them serves the block from small pages just the same.
-void HostAdviseHugePages(void* block, std::size_t bytes);
 
 // Stack
 // Runs work(data) on a new thread whose stack holds the given bytes and waits for its end; false,

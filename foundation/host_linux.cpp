@@ -2,7 +2,6 @@
 #include "foundation/host.h"
 
 #include <pthread.h>
-#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
@@ -221,8 +220,6 @@ HostTimeOfDay HostLocalTime() {
   localtime_r(&now.tv_sec, &local);
   return HostTimeOfDay{local.tm_hour, local.tm_min, local.tm_sec, static_cast<int>(now.tv_usec / 10000)};
 }
-
-void HostAdviseHugePages(void* block, std::size_t bytes) { madvise(block, bytes, MADV_HUGEPAGE); }
 
 bool HostRunOnStack(std::size_t bytes, void (*work)(void*), void* data) {
   pthread_attr_t attr;

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/bigtable.h"
+#include "foundation/prefetch.h"
 
 namespace qur {
 
@@ -20,7 +20,7 @@ template <class T>
 class Pool {
   // New records are built in blocks that never move, so a record costs no heap block of its own and
   // dropping the pool frees a few blocks, not every record. The blocks double from 16 KB up to 2 MB:
-  // a small pool stays small and a large one asks the heap rarely, from huge-page backed blocks.
+  // a small pool stays small and a large one asks the heap rarely.
   static constexpr std::size_t FirstBlockBytes = 16384;
   static constexpr int Doublings = 7;  // to 2 MB
   static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "blocks are aligned for the heap's default");
@@ -41,7 +41,7 @@ class Pool {
       if constexpr (!std::is_trivially_destructible_v<T>) {
         std::destroy_n(blocks_[b], b + 1 == blocks_.size() ? built_in_last_ : BlockRecords(b));
       }
-      BigTableFree(blocks_[b], BlockBytes(b));
+      ::operator delete(blocks_[b]);
     }
     blocks_.clear();
     built_ = 0;
@@ -73,7 +73,7 @@ class Pool {
     if (free_.empty()) {
       CheckMemory();
       if (blocks_.empty() || built_in_last_ == BlockRecords(blocks_.size() - 1)) {
-        blocks_.push_back(static_cast<T*>(BigTableAllocate(BlockBytes(blocks_.size()))));
+        blocks_.push_back(static_cast<T*>(::operator new(BlockBytes(blocks_.size()))));
         built_in_last_ = 0;
       }
       T* r = blocks_.back() + built_in_last_;
