@@ -177,16 +177,23 @@ bexpr bexpr_internal_prefix(bexpr body) {
   return bexpr_action(gate_i, nullptr, nullptr, nullptr, body);
 }
 
-bexpr bexpr_rename(gpl_index relabelling, bexpr body) {
-  if (IsSpecial(body)) return body;
-  bexpr result = relabelling == gpl_identity ? body : ComposedRenameNode(relabelling, body);
+namespace {
+
+// A relabelling cannot rename i, so the internal step moves in front. A relabelling behind it is
+// composed with this one, or a cycle through the step would nest one more on every turn.
+bexpr InternalStepInFront(bexpr result) {
   sbehexpr_Check(result == nullptr, "FuncResult should be non nil");
-  // A relabelling cannot rename i, so the internal step moves in front. A relabelling behind it is
-  // composed with this one, or a cycle through the step would nest one more on every turn.
   if (result->op == rename_op && is_internal_prefix(result->body)) {
     result = bexpr_internal_prefix(ComposedRenameNode(result->relabelling, result->body->continuation));
   }
   return result;
+}
+
+}  // namespace
+
+bexpr bexpr_rename(gpl_index relabelling, bexpr body) {
+  if (IsSpecial(body)) return body;
+  return InternalStepInFront(relabelling == gpl_identity ? body : ComposedRenameNode(relabelling, body));
 }
 
 bool bexpr_rename_prepare(gpl_index relabelling, bexpr body, bexpr_lookup& lookup) {
@@ -198,6 +205,8 @@ bool bexpr_rename_prepare(gpl_index relabelling, bexpr body, bexpr_lookup& looku
   bexpr_lookup_prepare(lookup);
   return true;
 }
+
+bexpr bexpr_rename_make(const bexpr_lookup& lookup) { return InternalStepInFront(bexpr_lookup_make(lookup)); }
 
 bexpr bexpr_relabel_gates(gate_list gates, gate_list new_gates, bexpr body) {
   return bexpr_rename(gpl_intern(gpl_allocate(gates, new_gates)), body);

@@ -22,8 +22,9 @@ bexpr bexpr_internal_prefix(bexpr body);
 bexpr bexpr_rename(gpl_index relabelling, bexpr body);
 // True, with the lookup prepared, when bexpr_rename(relabelling, body) looks first for the node of
 // lookup.templ: a caller asks early for what that lookup reads (bexpr_lookup_prefetch) and then
-// calls bexpr_rename as ever. Changes nothing.
+// finishes with bexpr_rename_make, which gives what bexpr_rename would. Changes nothing.
 bool bexpr_rename_prepare(gpl_index relabelling, bexpr body, bexpr_lookup& lookup);
+bexpr bexpr_rename_make(const bexpr_lookup& lookup);
 bexpr bexpr_relabel_gates(gate_list gates, gate_list new_gates, bexpr body);
 bexpr bexpr_hide(gate_list gates, bexpr body);
 bexpr bexpr_choice(bexpr a, bexpr b);

@@ -257,10 +257,10 @@ void compute_rename_transitions(state s, state l, gpl_index relabelling) {
   if (prefetch) {
     for (const RenameStep& step : steps) PrefetchLine(transition_target(step.t));
     for (const RenameStep& step : steps) bexpr_prefetch_operand(transition_target(step.t)->behaviour);
-    for (RenameStep& step : steps) {
-      step.prepared = bexpr_rename_prepare(relabelling, transition_target(step.t)->behaviour, step.lookup);
-      if (step.prepared) bexpr_lookup_prefetch(step.lookup, false);
-    }
+  }
+  for (RenameStep& step : steps) {
+    step.prepared = bexpr_rename_prepare(relabelling, transition_target(step.t)->behaviour, step.lookup);
+    if (prefetch && step.prepared) bexpr_lookup_prefetch(step.lookup, false);
   }
   // The actions need no node: they are found while the index slots are on their way.
   for (RenameStep& step : steps) {
@@ -272,7 +272,8 @@ void compute_rename_transitions(state s, state l, gpl_index relabelling) {
     for (const RenameStep& step : steps)
       if (step.prepared) bexpr_lookup_prefetch(step.lookup, true);
   for (RenameStep& step : steps) {
-    step.behaviour = bexpr_rename(relabelling, transition_target(step.t)->behaviour);
+    step.behaviour = step.prepared ? bexpr_rename_make(step.lookup)
+                                   : bexpr_rename(relabelling, transition_target(step.t)->behaviour);
     if (prefetch) state_prefetch(step.behaviour, s->data_size, s->data);
   }
   for (RenameStep& step : steps) step.target = state_serial_find_or_new(step.behaviour, s->data_size, s->data);
