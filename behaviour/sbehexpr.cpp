@@ -60,10 +60,9 @@ struct Kind {
   }
 };
 
-std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
-  h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
-  return h;
-}
+// One word into a candidate key: the multiply carries every bit of it up into the high bits, which
+// pick the slot and the tag.
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) { return (h ^ v) * 0x9e3779b97f4a7c15ULL; }
 std::uint64_t Id(bexpr n) { return n == nullptr ? 0 : n->serial; }
 std::uint64_t Id(vexpr v) { return static_cast<std::uint32_t>(frame_of(v)); }
 
@@ -403,8 +402,9 @@ void Link(bexpr n) { LinkKeyed(n, TableKey(*n, n->hash)); }
 // bexpr_make with the template's bucket h and table key already known.
 bexpr MakeKeyed(const bexpr_record& templ, int h, std::uint64_t key) {
   CheckBucket(h);
+  // Two keys may be one: the bucket is checked too, so the node found is the bucket's first equal one.
   for (bexpr n = g.table_index.First(key, templ, h); n != nullptr; n = n->same_key) {
-    if (bexpr_equal(*n, templ)) return n;
+    if (n->hash == h && bexpr_equal(*n, templ)) return n;
   }
   bexpr n = g.nodes.Take();
   *n = templ;
@@ -605,7 +605,7 @@ std::int32_t bexpr_in_use() { return g.nodes.in_use; }
 bexpr bucket_find(int bucket, const bexpr_record& templ) {
   CheckBucket(bucket);
   for (bexpr n = g.table_index.First(TableKey(templ, bucket), templ, bucket); n != nullptr; n = n->same_key) {
-    if (bexpr_equal(*n, templ)) return n;
+    if (n->hash == bucket && bexpr_equal(*n, templ)) return n;
   }
   return nullptr;
 }

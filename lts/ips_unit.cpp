@@ -181,6 +181,7 @@ bool IsSubset(IpsSet a, IpsSet b) {
 }
 
 bool EqualSets(IpsSet a, IpsSet b) {
+  if (a == b) return true;  // one set: compositions of one operator hold the same
   for (; a != nullptr && b != nullptr; a = a->Next, b = b->Next) {
     if (a->Lo != b->Lo || a->Hi != b->Hi) return false;
   }
