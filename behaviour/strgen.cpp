@@ -276,7 +276,11 @@ void compute_rename_transitions(state s, state l, gpl_index relabelling) {
                                    : bexpr_rename(relabelling, transition_target(step.t)->behaviour);
     if (prefetch) state_prefetch(step.behaviour, s->data_size, s->data);
   }
-  for (RenameStep& step : steps) step.target = state_serial_find_or_new(step.behaviour, s->data_size, s->data);
+  const std::uint32_t known = state_count();
+  for (RenameStep& step : steps) {
+    step.target = state_serial_find_or_new(step.behaviour, s->data_size, s->data);
+    if (prefetch && step.target <= known) PrefetchLine(sstates_view::StateOf(step.target));  // as below
+  }
   for (const RenameStep& step : steps) transition_add_serial(s, step.a, step.target);
 }
 
@@ -336,7 +340,12 @@ void compute_parallel_composisition_transitions(state s, state l, state r, gate_
   }
   // The targets by their serials: a target found through its node is not read.
   const std::uint32_t known = state_count();
-  for (ParallelStep& step : steps) step.target = state_serial_find_or_new(step.behaviour, s->data_size, s->data);
+  for (ParallelStep& step : steps) {
+    step.target = state_serial_find_or_new(step.behaviour, s->data_size, s->data);
+    // Whoever takes this list up next reads its targets (whether they are done, their nodes): one
+    // found through its node has not been read yet.
+    if (prefetch && step.target <= known) PrefetchLine(sstates_view::StateOf(step.target));
+  }
   for (const ParallelStep& step : steps) transition_add_serial(s, step.a, step.target);
   // A state made here is expanded soon, and its operands are then the states the step went to
   // (their nodes and data are its own): their lists are asked for now, a state ahead.
