@@ -375,8 +375,10 @@ std::int32_t R(vexpr v) { return ReferenceHash(static_cast<std::uint32_t>(frame_
 std::int32_t R(offer_list o) { return o == nullptr ? 0 : ReferenceHash(o->serial); }
 std::int32_t R(gate_list l) { return l == nullptr ? 0 : ReferenceHash(l->serial); }
 
+[[noreturn]] void BucketOutOfRange(int bucket) { sbehexpr_Halt("bucket index out of range: " + IntToStr(bucket)); }
 void CheckBucket(int bucket) {
-  if (bucket < 0 || bucket >= BhashSize) sbehexpr_Check(true, "bucket index out of range: " + IntToStr(bucket));
+  if (bucket < 0 || bucket >= BhashSize) [[unlikely]]
+    BucketOutOfRange(bucket);
   sbehexpr_Check(g.bhash.empty(), "bexpr hash table not initialized");
 }
 
@@ -503,8 +505,7 @@ void sbehexpr_Init() {
   g.process_kind = RegisterRecordType("process_definition_record", ProcessDefinitionBytes);
 }
 
-void sbehexpr_Check(bool failed, std::string_view message) {
-  if (!failed) return;
+void sbehexpr_Halt(std::string_view message) {
   ConsoleLine("*** Error in behaviour expression: " + std::string(message));
   HaltProgram(ExitNormal);
 }

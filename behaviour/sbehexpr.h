@@ -142,7 +142,12 @@ using bstack = bstack_cell*;
 
 void sbehexpr_Init();  // registers the record kinds only
 // "*** Error in behaviour expression: " + message, exit code 0.
-void sbehexpr_Check(bool failed, std::string_view message);
+// Checked on every node made: the test is inline, the halt is not.
+[[noreturn]] void sbehexpr_Halt(std::string_view message);
+inline void sbehexpr_Check(bool failed, std::string_view message) {
+  if (failed) [[unlikely]]
+    sbehexpr_Halt(message);
+}
 
 // Store
 void bexpr_store_init();  // empties the store, the duplicate list and the process list

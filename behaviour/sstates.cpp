@@ -202,8 +202,7 @@ void sstates_Init() {
   gc_register_roots(mark_stored_states);
 }
 
-void sstates_Check(bool failed, std::string_view message) {
-  if (!failed) return;
+void sstates_Halt(std::string_view message) {
   ConsoleLine("Error in state space: " + std::string(message));
   HaltProgram(ExitNormal);
 }

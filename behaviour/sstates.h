@@ -59,7 +59,12 @@ struct action_record {
 inline constexpr std::int32_t MaxActions = 32000;
 
 void sstates_Init();
-void sstates_Check(bool failed, std::string_view message);
+// Checked on every step: the test is inline, the halt is not.
+[[noreturn]] void sstates_Halt(std::string_view message);
+inline void sstates_Check(bool failed, std::string_view message) {
+  if (failed) [[unlikely]]
+    sstates_Halt(message);
+}
 
 // Store
 void state_space_create();
@@ -137,13 +142,12 @@ inline transition transition_next(transition t) { return t == nullptr ? nullptr 
 inline state transition_target(transition t) {
   return t == nullptr ? nullptr : sstates_view::StateOf(t->target);
 }
-// (The checks call out only when they fail: these are read on every step.)
 inline action transition_action(transition t) {
-  if (t == nullptr) sstates_Check(true, "transition_action: nil pointer");
+  sstates_Check(t == nullptr, "transition_action: nil pointer");
   return sstates_view::actions[t->action];
 }
 inline gate_id transition_gate(transition t) {
-  if (t == nullptr) sstates_Check(true, "transition_gate: nil pointer");
+  sstates_Check(t == nullptr, "transition_gate: nil pointer");
   return t->action == 0 ? gate_i : sstates_view::actions[t->action]->gate;
 }
 

@@ -364,8 +364,7 @@ void strgen_Init() {
   g.stack_kind = RegisterRecordType("state_space_stack", 12);
 }
 
-void strgen_Check(bool failed, std::string_view message) {
-  if (!failed) return;
+void strgen_Halt(std::string_view message) {
   ConsoleLine("*** Error in state space generation: " + std::string(message));
   HaltProgram(ExitNormal);
 }

@@ -11,7 +11,12 @@ namespace qur {
 enum strgen_mode { generation_mode = 0, simulation_mode = 1 };
 
 void strgen_Init();  // registers "state_space_stack"
-void strgen_Check(bool failed, std::string_view message);
+// Checked on every step: the test is inline, the halt is not.
+[[noreturn]] void strgen_Halt(std::string_view message);
+inline void strgen_Check(bool failed, std::string_view message) {
+  if (failed) [[unlikely]]
+    strgen_Halt(message);
+}
 
 // Computes the transitions of the state and of every operand state below it that has none yet.
 // A $CATASTROPHE state met on the way sets incomplete. In simulation mode, display_data is given
