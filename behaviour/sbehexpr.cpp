@@ -1,6 +1,7 @@
 // behaviour/sbehexpr.cpp
 #include "behaviour/sbehexpr.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <limits>
@@ -170,11 +171,14 @@ std::uint64_t TableKey(const bexpr_record& n, int bucket) {
 // (references by identity, numbers by value) and nothing it compares by content, since value
 // expressions and gate lists may change content under a node. Each key leads to its nodes, newest
 // first (linked through same_key), which is their order in the chain.
-// Open addressing with linear probing. A slot is one word: the newest node of its key and 16 bits
-// of the key, so a probe reads one cache line and no node unless those bits match. Where they do,
-// the slot is the key's if its node has the key: plain when the node's key fields are those of the
-// record asked about, else computed from the node. A slot is free when it leads to no node. Never
-// iterated, so slot order reaches no output.
+// Open addressing with linear probing. A slot is one word: the newest node of its key, the distance
+// from its home slot, and 16 bits of the key, so a probe reads one cache line and no node unless
+// those bits match. Where they do, the slot is the key's if its node has the key: plain when the
+// node's key fields are those of the record asked about, else computed from the node. A slot is
+// free when it leads to no node. Never iterated for output, so slot order reaches none.
+// The home is the top bits of the key's mix and the tag the 16 bits below them, so a table twice
+// the size finds an entry's new home from its old home and the tag's top bit, without reading the
+// node: the tag then knows one bit fewer. When too few are left, a growth reads every key anew.
 class CandidateIndex {
  public:
   // with_bucket: table keys (with the bucket each node carries), else equality keys.
@@ -188,14 +192,20 @@ class CandidateIndex {
   // Links n, whose key this is, in front of the nodes under the key.
   void Add(std::uint64_t key, bexpr n) {
     if ((count_ + 1) * 4 > slots_.size() * 3) Grow();
-    const std::uint64_t tag = TagOf(key);
-    std::size_t i = Home(key);
+    const std::uint64_t mixed = MixOf(key);
+    const std::uint64_t tag = TagOf(mixed);
+    const std::size_t home = Home(mixed);
+    std::size_t i = home;
     for (; slots_[i] != 0; i = (i + 1) & mask_) {
       if (Matches(slots_[i], tag, key, *n, n->hash)) break;
     }
-    if (slots_[i] == 0) ++count_;
-    n->same_key = NodeOf(slots_[i]);
-    slots_[i] = Pack(n, tag);
+    if (slots_[i] == 0) {
+      ++count_;
+      slots_[i] = Pack(n, (i - home) & mask_, tag);
+    } else {
+      n->same_key = NodeOf(slots_[i]);
+      slots_[i] = Repack(slots_[i], n);
+    }
   }
   // Unlinks n, whose key this is, from the nodes under the key; nothing when it is not there.
   void Remove(std::uint64_t key, bexpr n) {
@@ -204,7 +214,7 @@ class CandidateIndex {
     const bexpr newest = NodeOf(slots_[i]);
     if (newest == n) {
       if (n->same_key != nullptr) {
-        slots_[i] = Pack(n->same_key, TagOf(key));
+        slots_[i] = Repack(slots_[i], n->same_key);
       } else {
         Release(i);
       }
@@ -217,14 +227,15 @@ class CandidateIndex {
   }
   void Prefetch(std::uint64_t key, bool node) const {
     if (slots_.empty()) return;
-    std::size_t i = Home(key);
+    const std::uint64_t mixed = MixOf(key);
+    std::size_t i = Home(mixed);
     if (!node) {
       PrefetchLine(&slots_[i]);
       return;
     }
-    const std::uint64_t tag = TagOf(key);
+    const std::uint64_t tag = TagOf(mixed);
     for (; slots_[i] != 0; i = (i + 1) & mask_) {
-      if ((slots_[i] >> PointerBits) != tag) continue;
+      if (!TagMatches(slots_[i], tag)) continue;
       // The lines equality and a state lookup read: from the operator to a composition's gate set.
       // A node of another key with the same bits costs a wasted request, never a wrong result.
       const bexpr n = NodeOf(slots_[i]);
@@ -238,52 +249,75 @@ class CandidateIndex {
     slots_.shrink_to_fit();
     count_ = 0;
     mask_ = 0;
+    size_bits_ = 0;
+    tag_bits_ = TagBits;
   }
 
  private:
-  // User-space addresses of x86-64 and AArch64 fit 48 bits; the 16 above hold the tag.
-  static constexpr int PointerBits = 48;
-  static constexpr std::uint64_t PointerMask = (std::uint64_t{1} << PointerBits) - 1;
+  // A slot: the tag in the top 16 bits, then the distance from the home slot in 4 (Far when it is
+  // larger), then the node's address without its 3 low bits (nodes lie on 8-byte boundaries).
+  static constexpr int TagBits = 16;
+  static constexpr int MinTagBits = 10;  // below this a growth reads the keys anew
+  static constexpr int DistanceShift = 44;
+  static constexpr std::uint64_t Far = 15;
+  static constexpr std::uint64_t AddressMask = (std::uint64_t{1} << DistanceShift) - 1;
   static constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);
 
   static bexpr NodeOf(std::uint64_t slot) {
-    return reinterpret_cast<bexpr>(static_cast<std::uintptr_t>(slot & PointerMask));
+    return reinterpret_cast<bexpr>(static_cast<std::uintptr_t>((slot & AddressMask) << 3));
   }
-  static std::uint64_t Pack(bexpr n, std::uint64_t tag) {
+  static std::uint64_t Pack(bexpr n, std::size_t distance, std::uint64_t tag) {
     const std::uint64_t address = reinterpret_cast<std::uintptr_t>(n);
     // A cut address would lead to another node: stop instead.
-    sbehexpr_Check(address > PointerMask, "node address beyond 48 bits, the candidate index cannot hold it");
-    return address | (tag << PointerBits);
+    sbehexpr_Check(address % 8 != 0 || (address >> 3) > AddressMask,
+                   "node address beyond 47 bits, the candidate index cannot hold it");
+    return (tag << (64 - TagBits)) | (std::min<std::uint64_t>(distance, Far) << DistanceShift) | (address >> 3);
   }
-  // The top bits of a second mix, of every bit of the key: keys of one probe run differ in them as
-  // often as any.
-  static std::uint64_t TagOf(std::uint64_t key) { return (key * 0xc2b2ae3d27d4eb4fULL) >> PointerBits; }
-  std::size_t Home(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ULL) >> 32) & mask_;
+  // The slot with another node of its key.
+  static std::uint64_t Repack(std::uint64_t slot, bexpr n) {
+    return Pack(n, (slot >> DistanceShift) & Far, slot >> (64 - TagBits));
+  }
+  static std::uint64_t MixOf(std::uint64_t key) { return key * 0x9e3779b97f4a7c15ULL; }
+  std::size_t Home(std::uint64_t mixed) const { return static_cast<std::size_t>(mixed >> (64 - size_bits_)); }
+  std::uint64_t TagOf(std::uint64_t mixed) const { return (mixed >> (64 - TagBits - size_bits_)) & 0xFFFF; }
+  // Whether the known bits of the slot's tag are those of tag.
+  bool TagMatches(std::uint64_t slot, std::uint64_t tag) const {
+    return (((slot >> (64 - TagBits)) ^ tag) >> (TagBits - tag_bits_)) == 0;
+  }
+  std::size_t HomeOfSlot(std::size_t i) const {
+    const std::uint64_t distance = (slots_[i] >> DistanceShift) & Far;
+    return distance == Far ? Home(MixOf(KeyOf(NodeOf(slots_[i])))) : (i - distance) & mask_;
   }
   std::uint64_t KeyOf(bexpr n) const { return with_bucket_ ? TableKey(*n, n->hash) : EqualityKey(*n); }
   // Whether the slot holds the key of like (with bucket).
   bool Matches(std::uint64_t slot, std::uint64_t tag, std::uint64_t key, const bexpr_record& like, int bucket) const {
-    if ((slot >> PointerBits) != tag) return false;
+    if (!TagMatches(slot, tag)) return false;
     const bexpr n = NodeOf(slot);
     if ((!with_bucket_ || n->hash == bucket) && SameKeyFields(*n, like)) return true;
     return KeyOf(n) == key;
   }
   std::size_t Find(std::uint64_t key, const bexpr_record& like, int bucket) const {
     if (slots_.empty()) return NoSlot;
-    const std::uint64_t tag = TagOf(key);
-    for (std::size_t i = Home(key); slots_[i] != 0; i = (i + 1) & mask_) {
+    const std::uint64_t mixed = MixOf(key);
+    const std::uint64_t tag = TagOf(mixed);
+    for (std::size_t i = Home(mixed); slots_[i] != 0; i = (i + 1) & mask_) {
       if (Matches(slots_[i], tag, key, like, bucket)) return i;
     }
     return NoSlot;
+  }
+  // Puts an entry whose home and tag are known into the (new) table.
+  void Place(std::uint64_t slot, std::size_t home, std::uint64_t tag) {
+    std::size_t i = home;
+    while (slots_[i] != 0) i = (i + 1) & mask_;
+    slots_[i] = Pack(NodeOf(slot), (i - home) & mask_, tag);
   }
   // Frees a slot, moving back later slots of its probe run so that every key stays reachable from
   // its home slot without tombstones.
   void Release(std::size_t hole) {
     for (std::size_t i = (hole + 1) & mask_; slots_[i] != 0; i = (i + 1) & mask_) {
-      const std::size_t home = Home(KeyOf(NodeOf(slots_[i])));
+      const std::size_t home = HomeOfSlot(i);
       if (((i - home) & mask_) >= ((i - hole) & mask_)) {
-        slots_[hole] = slots_[i];
+        slots_[hole] = Pack(NodeOf(slots_[i]), (hole - home) & mask_, slots_[i] >> (64 - TagBits));
         hole = i;
       }
     }
@@ -293,14 +327,35 @@ class CandidateIndex {
   [[gnu::noinline]] void Grow() {  // rare and long: kept out of Add
     std::vector<std::uint64_t> old;
     old.swap(slots_);
-    slots_.assign(old.empty() ? 1024 : old.size() * 2, 0);
+    const std::size_t old_mask = mask_;
+    size_bits_ = old.empty() ? 10 : size_bits_ + 1;
+    slots_.assign(std::size_t{1} << size_bits_, 0);
     mask_ = slots_.size() - 1;
+    if (old.empty()) return;
+    if (tag_bits_ > MinTagBits) {
+      // The home gains the tag's top bit; the tag shifts up and its lowest bit is unknown.
+      --tag_bits_;
+      for (std::size_t j = 0; j < old.size(); ++j) {
+        if (old[j] == 0) continue;
+        const std::uint64_t distance = (old[j] >> DistanceShift) & Far;
+        const std::uint64_t tag = old[j] >> (64 - TagBits);
+        std::size_t home = 0;
+        if (distance == Far) {
+          home = Home(MixOf(KeyOf(NodeOf(old[j]))));
+        } else {
+          home = ((((j - distance) & old_mask) << 1) | (tag >> (TagBits - 1)));
+        }
+        Place(old[j], home, (tag << 1) & 0xFFFF);
+      }
+      return;
+    }
+    tag_bits_ = TagBits;
     // Each key is read from its node and what the node leads to, and its new slot is another miss:
     // a pipeline asks for the nodes three steps ahead, for their targets two steps ahead, and for
     // the new slot one step ahead, where the home is found and kept until the slot is written.
     constexpr std::size_t Step = 8;
     constexpr std::size_t Ring = 16;  // above Step, a power of two
-    std::size_t homes[Ring];
+    std::uint64_t mixes[Ring];
     const std::size_t n = old.size();
     for (std::size_t k = 0; k < n + 3 * Step; ++k) {
       if (k < n && old[k] != 0) PrefetchNode(NodeOf(old[k]));
@@ -308,14 +363,13 @@ class CandidateIndex {
         ForKeyFields([](auto x) { PrefetchTarget(x); }, *NodeOf(old[k - Step]));
       }
       if (k >= 2 * Step && k - 2 * Step < n && old[k - 2 * Step] != 0) {
-        const std::size_t home = Home(KeyOf(NodeOf(old[k - 2 * Step])));
-        homes[(k - 2 * Step) % Ring] = home;
-        PrefetchLine(&slots_[home]);
+        const std::uint64_t mixed = MixOf(KeyOf(NodeOf(old[k - 2 * Step])));
+        mixes[(k - 2 * Step) % Ring] = mixed;
+        PrefetchLine(&slots_[Home(mixed)]);
       }
       if (k >= 3 * Step && old[k - 3 * Step] != 0) {
-        std::size_t i = homes[(k - 3 * Step) % Ring];
-        while (slots_[i] != 0) i = (i + 1) & mask_;
-        slots_[i] = old[k - 3 * Step];
+        const std::uint64_t mixed = mixes[(k - 3 * Step) % Ring];
+        Place(old[k - 3 * Step], Home(mixed), TagOf(mixed));
       }
     }
   }
@@ -328,6 +382,8 @@ class CandidateIndex {
   std::vector<std::uint64_t> slots_;
   std::size_t count_ = 0;
   std::size_t mask_ = 0;
+  int size_bits_ = 0;        // the table has 2^size_bits_ slots
+  int tag_bits_ = TagBits;   // the top bits of each slot's tag that are the key's
   bool with_bucket_;
 };
 
