@@ -262,11 +262,14 @@ void compute_rename_transitions(state s, state l, gpl_index relabelling) {
     step.prepared = bexpr_rename_prepare(relabelling, transition_target(step.t)->behaviour, step.lookup);
     if (prefetch && step.prepared) bexpr_lookup_prefetch(step.lookup, false);
   }
-  // The actions need no node: they are found while the index slots are on their way.
+  // The actions need no node: they are found while the index slots are on their way. An action
+  // whose gate stays is the step's own, the one action of its gate and values.
   for (RenameStep& step : steps) {
     transition t = step.t;
-    step.a = action_find_or_new(gpl_apply(transition_gate(t), relabelling), transition_data_size(t),
-                                transition_sorts(t), transition_data(t));
+    const gate_id gate = transition_gate(t);
+    const gate_id image = gpl_apply(gate, relabelling);
+    step.a = image == gate ? transition_action(t)
+                           : action_find_or_new(image, transition_data_size(t), transition_sorts(t), transition_data(t));
   }
   if (prefetch)
     for (const RenameStep& step : steps)
