@@ -181,8 +181,8 @@ void print_lts_size() {
 
 void show_progress(std::int32_t n) {
   if (n % 50 != 0) {
-    char mark = n % 10 == 0 ? static_cast<char>('0' + n / 10 % 10) : n % 5 == 0 ? '*' : '.';
-    ConsoleWrite(std::string(1, mark));
+    const char mark = n % 10 == 0 ? static_cast<char>('0' + n / 10 % 10) : n % 5 == 0 ? '*' : '.';
+    ConsoleWrite(std::string_view(&mark, 1));
     return;
   }
   std::string line = n % 100 == 0 ? "0" : "5";

@@ -13,8 +13,13 @@ void ConsoleWrite(std::string_view text) {
     g_capture->append(text);
     return;
   }
-  // The programs write from one thread; a progress mark of one byte should not pay for a lock.
-  fwrite_unlocked(text.data(), 1, text.size(), stdout);
+  // The programs write from one thread; a progress mark of one byte should not pay for a lock,
+  // nor for a call.
+  if (text.size() == 1) {
+    putc_unlocked(text[0], stdout);
+  } else {
+    fwrite_unlocked(text.data(), 1, text.size(), stdout);
+  }
 }
 
 void ConsoleLine(std::string_view text) {
