@@ -9,12 +9,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "foundation/prefetch.h"
 #include "foundation/console.h"
 #include "foundation/exitcode.h"
 #include "foundation/halt.h"
 #include "foundation/memstat.h"
 #include "foundation/pool.h"
+#include "foundation/prefetch.h"
 #include "foundation/util.h"
 #include "lotos/svalexpr.h"
 
@@ -382,8 +382,8 @@ class CandidateIndex {
   std::vector<std::uint64_t> slots_;
   std::size_t count_ = 0;
   std::size_t mask_ = 0;
-  int size_bits_ = 0;        // the table has 2^size_bits_ slots
-  int tag_bits_ = TagBits;   // the top bits of each slot's tag that are the key's
+  int size_bits_ = 0;       // the table has 2^size_bits_ slots
+  int tag_bits_ = TagBits;  // the top bits of each slot's tag that are the key's
   bool with_bucket_;
 };
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "behaviour/strgen.h"
-#include "foundation/prefetch.h"
 #include "foundation/console.h"
 #include "foundation/halt.h"
+#include "foundation/prefetch.h"
 #include "foundation/util.h"
 
 namespace qur {

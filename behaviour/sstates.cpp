@@ -8,11 +8,11 @@
 #include <unordered_set>
 #include <vector>
 
-#include "foundation/prefetch.h"
 #include "foundation/blockstore.h"
 #include "foundation/console.h"
 #include "foundation/exitcode.h"
 #include "foundation/halt.h"
+#include "foundation/prefetch.h"
 
 namespace qur {
 

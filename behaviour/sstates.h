@@ -9,8 +9,8 @@
 #include <vector>
 #include "behaviour/sbehexpr.h"
 
-#include "foundation/prefetch.h"
 #include "foundation/blockstore.h"
+#include "foundation/prefetch.h"
 #include "lotos/sdatat.h"
 #include "lotos/sgates.h"
 
@@ -139,9 +139,7 @@ inline transition state_transitions(state s) {
   return sstates_view::TransitionOf(s == nullptr ? sstates_view::sentinel.transitions : s->transitions);
 }
 inline transition transition_next(transition t) { return t == nullptr ? nullptr : sstates_view::TransitionOf(t->next); }
-inline state transition_target(transition t) {
-  return t == nullptr ? nullptr : sstates_view::StateOf(t->target);
-}
+inline state transition_target(transition t) { return t == nullptr ? nullptr : sstates_view::StateOf(t->target); }
 inline action transition_action(transition t) {
   sstates_Check(t == nullptr, "transition_action: nil pointer");
   return sstates_view::actions[t->action];

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "behaviour/sbehcons.h"
-#include "foundation/prefetch.h"
 #include "foundation/console.h"
 #include "foundation/exitcode.h"
 #include "foundation/halt.h"
 #include "foundation/memstat.h"
 #include "foundation/pool.h"
+#include "foundation/prefetch.h"
 #include "lotos/sgatelis.h"
 #include "lotos/sgatepai.h"
 #include "lotos/svalcomp.h"
@@ -268,8 +268,9 @@ void compute_rename_transitions(state s, state l, gpl_index relabelling) {
     transition t = step.t;
     const gate_id gate = transition_gate(t);
     const gate_id image = gpl_apply(gate, relabelling);
-    step.a = image == gate ? transition_action(t)
-                           : action_find_or_new(image, transition_data_size(t), transition_sorts(t), transition_data(t));
+    step.a = image == gate
+                 ? transition_action(t)
+                 : action_find_or_new(image, transition_data_size(t), transition_sorts(t), transition_data(t));
   }
   if (prefetch)
     for (const RenameStep& step : steps)
