@@ -273,19 +273,21 @@ class CandidateIndex {
                    "node address beyond 47 bits, the candidate index cannot hold it");
     return (tag << (64 - TagBits)) | (std::min<std::uint64_t>(distance, Far) << DistanceShift) | (address >> 3);
   }
+  static std::uint64_t DistanceOf(std::uint64_t slot) { return (slot >> DistanceShift) & Far; }
+  static std::uint64_t StoredTag(std::uint64_t slot) { return slot >> (64 - TagBits); }
   // The slot with another node of its key.
   static std::uint64_t Repack(std::uint64_t slot, bexpr n) {
-    return Pack(n, (slot >> DistanceShift) & Far, slot >> (64 - TagBits));
+    return Pack(n, DistanceOf(slot), StoredTag(slot));
   }
   static std::uint64_t MixOf(std::uint64_t key) { return key * 0x9e3779b97f4a7c15ULL; }
   std::size_t Home(std::uint64_t mixed) const { return static_cast<std::size_t>(mixed >> (64 - size_bits_)); }
   std::uint64_t TagOf(std::uint64_t mixed) const { return (mixed >> (64 - TagBits - size_bits_)) & 0xFFFF; }
   // Whether the known bits of the slot's tag are those of tag.
   bool TagMatches(std::uint64_t slot, std::uint64_t tag) const {
-    return (((slot >> (64 - TagBits)) ^ tag) >> (TagBits - tag_bits_)) == 0;
+    return ((StoredTag(slot) ^ tag) >> (TagBits - tag_bits_)) == 0;
   }
   std::size_t HomeOfSlot(std::size_t i) const {
-    const std::uint64_t distance = (slots_[i] >> DistanceShift) & Far;
+    const std::uint64_t distance = DistanceOf(slots_[i]);
     return distance == Far ? Home(MixOf(KeyOf(NodeOf(slots_[i])))) : (i - distance) & mask_;
   }
   std::uint64_t KeyOf(bexpr n) const { return with_bucket_ ? TableKey(*n, n->hash) : EqualityKey(*n); }
@@ -317,7 +319,7 @@ class CandidateIndex {
     for (std::size_t i = (hole + 1) & mask_; slots_[i] != 0; i = (i + 1) & mask_) {
       const std::size_t home = HomeOfSlot(i);
       if (((i - home) & mask_) >= ((i - hole) & mask_)) {
-        slots_[hole] = Pack(NodeOf(slots_[i]), (hole - home) & mask_, slots_[i] >> (64 - TagBits));
+        slots_[hole] = Pack(NodeOf(slots_[i]), (hole - home) & mask_, StoredTag(slots_[i]));
         hole = i;
       }
     }
@@ -337,8 +339,8 @@ class CandidateIndex {
       --tag_bits_;
       for (std::size_t j = 0; j < old.size(); ++j) {
         if (old[j] == 0) continue;
-        const std::uint64_t distance = (old[j] >> DistanceShift) & Far;
-        const std::uint64_t tag = old[j] >> (64 - TagBits);
+        const std::uint64_t distance = DistanceOf(old[j]);
+        const std::uint64_t tag = StoredTag(old[j]);
         std::size_t home = 0;
         if (distance == Far) {
           home = Home(MixOf(KeyOf(NodeOf(old[j]))));
