@@ -276,9 +276,7 @@ class CandidateIndex {
   static std::uint64_t DistanceOf(std::uint64_t slot) { return (slot >> DistanceShift) & Far; }
   static std::uint64_t StoredTag(std::uint64_t slot) { return slot >> (64 - TagBits); }
   // The slot with another node of its key.
-  static std::uint64_t Repack(std::uint64_t slot, bexpr n) {
-    return Pack(n, DistanceOf(slot), StoredTag(slot));
-  }
+  static std::uint64_t Repack(std::uint64_t slot, bexpr n) { return Pack(n, DistanceOf(slot), StoredTag(slot)); }
   static std::uint64_t MixOf(std::uint64_t key) { return key * 0x9e3779b97f4a7c15ULL; }
   std::size_t Home(std::uint64_t mixed) const { return static_cast<std::size_t>(mixed >> (64 - size_bits_)); }
   std::uint64_t TagOf(std::uint64_t mixed) const { return (mixed >> (64 - TagBits - size_bits_)) & 0xFFFF; }
