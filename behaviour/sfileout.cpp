@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,14 @@ char* DigitsBefore(char* end, std::uint32_t n) {
     *--end = static_cast<char>('0' + n);
   }
   return end;
+}
+
+// The decimal digits of n from p on; returns where they end.
+char* DigitsAt(char* p, std::uint32_t n) {
+  int length = 1;
+  for (std::uint32_t bound = 10; length < 10 && n >= bound; bound *= 10) ++length;
+  DigitsBefore(p + length, n);
+  return p + length;
 }
 
 [[noreturn]] void internal_sort_error(TextOut& file, action a, int value, int sort) {
@@ -115,27 +124,24 @@ std::string write_lts_file(const std::string& name) {
   }
   file.Line("END_SYMBOLS");
   file.Line("ARCS");
-  // One line buffer for every arc: the source's digits stay in front while its arcs are written,
-  // and the target's and the action's are written behind them.
-  char line[40];
-  char* after_source = line;
+  // Each arc is written in place; the source's digits are kept while its arcs are written.
+  char source_digits[16];
+  std::size_t source_length = 0;
   state source = nullptr;
   for_each_numbered_arc([&](state s, transition t) {
     if (s != source) {
       source = s;
-      char digits[12];
-      char* end = digits + sizeof digits;
-      char* begin = DigitsBefore(end, static_cast<std::uint32_t>(s->id));
-      after_source = std::copy(begin, end, line);
-      *after_source++ = ' ';
+      char* end = source_digits + sizeof source_digits;
+      char* begin = DigitsBefore(end - 1, static_cast<std::uint32_t>(s->id));
+      end[-1] = ' ';
+      source_length = static_cast<std::size_t>(end - begin);
+      std::memmove(source_digits, begin, source_length);
     }
-    char tail[24];
-    char* end = tail + sizeof tail;
-    char* begin = DigitsBefore(end, static_cast<std::uint32_t>(action_id(transition_action(t))));
-    *--begin = ' ';
-    begin = DigitsBefore(begin, static_cast<std::uint32_t>(transition_target(t)->id));
-    char* stop = std::copy(begin, end, after_source);
-    file.Line(std::string_view(line, static_cast<std::size_t>(stop - line)));
+    char* p = file.LineRoom();
+    std::memcpy(p, source_digits, sizeof source_digits);  // all of it: a fixed size is two stores
+    p = DigitsAt(p + source_length, static_cast<std::uint32_t>(transition_target(t)->id));
+    *p++ = ' ';
+    file.EndLine(DigitsAt(p, static_cast<std::uint32_t>(action_id(transition_action(t)))));
   });
   file.Line("END_ARCS");
   file.Line("NODES");

@@ -12,15 +12,29 @@ void TextOut::Drop() {
   if (!temp_.empty()) HostDiscardReplacement(temp_);
   file_ = nullptr;
   temp_.clear();
-  text_.clear();
+  used_ = 0;
   finished_ = false;
   failed_ = false;
 }
 
+void TextOut::WriteBytes(std::string_view bytes) {
+  // Without a file no text is ever written: it is dropped.
+  if (file_ != nullptr && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+}
+
 void TextOut::WritePiece() {
-  if (file_ == nullptr) return;
-  if (std::fwrite(text_.data(), 1, text_.size(), file_) != text_.size()) failed_ = true;
-  text_.clear();
+  WriteBytes(std::string_view(buffer_.get(), used_));
+  used_ = 0;
+}
+
+void TextOut::AppendLong(std::string_view text) {
+  WritePiece();
+  if (text.size() > Capacity) {
+    WriteBytes(text);
+    return;
+  }
+  std::memcpy(buffer_.get(), text.data(), text.size());
+  used_ = text.size();
 }
 
 bool TextOut::Open(const std::string& name) {
@@ -41,10 +55,10 @@ bool TextOut::CanOpen(const std::string& name) { return HostCanCreateReplacement
 bool TextOut::Finish() {
   if (finished_) return true;
   if (file_ == nullptr) return false;
-  bool ok = !failed_ && std::fwrite(text_.data(), 1, text_.size(), file_) == text_.size();
+  WritePiece();
+  bool ok = !failed_;
   ok = (std::fclose(file_) == 0) && ok;
   file_ = nullptr;
-  text_.clear();
   if (!ok) {
     Drop();
     return false;

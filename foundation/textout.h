@@ -6,6 +6,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,14 +28,23 @@ class TextOut {
   bool OpenToAppend(const std::string& name);
   // True when Open would succeed now; nothing is created or opened.
   static bool CanOpen(const std::string& name);
-  void Write(std::string_view text) {
-    text_.append(text);
-    if (text_.size() >= PieceBytes) WritePiece();
-  }
+  void Write(std::string_view text) { Append(text); }
   void Line(std::string_view text) {  // text, then "\r\n": the only code that ends a line in a file
-    text_.append(text);
-    text_.append("\r\n");
-    if (text_.size() >= PieceBytes) WritePiece();
+    Append(text);
+    Append("\r\n");
+  }
+  // A line written in place, for a writer of many short lines: LineRoom gives room for up to
+  // MaxLineRoom bytes at the end of the text, and EndLine, given where what was written there
+  // ends, ends the line.
+  static constexpr std::size_t MaxLineRoom = 256;
+  char* LineRoom() {
+    if (Capacity - used_ < MaxLineRoom + 2) WritePiece();
+    return buffer_.get() + used_;
+  }
+  void EndLine(char* end) {
+    *end++ = '\r';
+    *end++ = '\n';
+    used_ = static_cast<std::size_t>(end - buffer_.get());
   }
   // Writes the text and puts the file in place; false (the target unchanged) when the bytes did
   // not all land.
@@ -46,13 +57,24 @@ class TextOut {
   std::FILE* File() const { return file_; }
 
  private:
-  // A large file is not held in memory whole: the text so far goes to the file at this size.
-  static constexpr std::size_t PieceBytes = std::size_t{1} << 18;
+  // A large file is not held in memory whole: the text so far goes to the file in pieces of this size.
+  static constexpr std::size_t Capacity = std::size_t{1} << 18;
+  void Append(std::string_view text) {
+    if (text.size() > Capacity - used_) {
+      AppendLong(text);
+      return;
+    }
+    std::memcpy(buffer_.get() + used_, text.data(), text.size());
+    used_ += text.size();
+  }
+  void AppendLong(std::string_view text);
   void WritePiece();
+  void WriteBytes(std::string_view bytes);
   void Drop();
 
   std::FILE* file_ = nullptr;
-  std::string text_;
+  std::unique_ptr<char[]> buffer_{new char[Capacity]};
+  std::size_t used_ = 0;  // bytes of the buffer not yet in the file
   std::string temp_;    // empty when no file is pending
   std::string target_;
   bool finished_ = false;

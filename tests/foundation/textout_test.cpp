@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -112,7 +113,8 @@ TEST_F(textout, WriteThatFailsKeepsTheOldContent) {
   EXPECT_EQ(Names(), std::set<std::string>{"out.lts"});
 }
 
-// A file larger than what is held in memory arrives whole, and only at Close.
+// A file larger than what is held in memory arrives whole, and only at Close, in the order of
+// its lines however they were written: as text, in place, or as one text longer than a piece.
 TEST_F(textout, LargeFileLandsWholeAtClose) {
   Put("big.lts", "old\r\n");
   std::string expected;
@@ -121,8 +123,18 @@ TEST_F(textout, LargeFileLandsWholeAtClose) {
     ASSERT_TRUE(out.Open(Path("big.lts")));
     for (int i = 0; i < 100000; ++i) {
       const std::string line = std::to_string(i) + " " + std::to_string(i + 1) + " 7";
-      out.Line(line);
+      if (i % 2 == 0) {
+        out.Line(line);
+      } else {
+        char* p = out.LineRoom();
+        out.EndLine(std::copy(line.begin(), line.end(), p));
+      }
       expected += line + "\r\n";
+      if (i == 50000) {
+        const std::string long_text(300000, 'z');
+        out.Write(long_text);
+        expected += long_text;
+      }
     }
     out.Write("END");
     expected += "END";
