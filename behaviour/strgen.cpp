@@ -2,6 +2,7 @@
 #include "behaviour/strgen.h"
 
 #include <algorithm>
+#include <span>
 #include <vector>
 
 #include "behaviour/sbehcons.h"
@@ -229,6 +230,14 @@ void compute_let_transitions(state s, state l, int slot, bool last) {
                    operand_state(bexpr_let_quiet(slot, name, k, transition_target(t)->behaviour), s));
 }
 
+// The next of a composition's steps, in storage kept from the compositions before: only a new one
+// is cleared, and a lookup's template keeps the zeros the fields of its operator leave alone.
+template <class Step>
+Step& NextStep(std::vector<Step>& store, std::size_t& count) {
+  if (count == store.size()) store.emplace_back();
+  return store[count++];
+}
+
 void compute_action_transitions(state s, bexpr b) {
   int n = b->offer_count;
   sort_table sorts = sort_table_new(n);
@@ -250,9 +259,9 @@ void compute_action_transitions(state s, bexpr b) {
 // after the other would; before, the memory every step will read is asked for, stage by stage, so
 // the steps' cache misses overlap (see the parallel composition below).
 void compute_rename_transitions(state s, state l, gpl_index relabelling) {
-  std::vector<RenameStep>& steps = g.rename_steps;
-  steps.clear();
-  for (transition t = state_transitions(l); t != nullptr; t = transition_next(t)) steps.emplace_back().t = t;
+  std::size_t count = 0;
+  for (transition t = state_transitions(l); t != nullptr; t = transition_next(t)) NextStep(g.rename_steps, count).t = t;
+  const std::span<RenameStep> steps(g.rename_steps.data(), count);
   const bool prefetch = steps.size() > 1 && bexpr_in_use() > PrefetchFromNodes;
   if (prefetch) {
     for (const RenameStep& step : steps) PrefetchLine(transition_target(step.t));
@@ -289,11 +298,11 @@ void compute_rename_transitions(state s, state l, gpl_index relabelling) {
 }
 
 void compute_parallel_composisition_transitions(state s, state l, state r, gate_set sync) {
-  std::vector<ParallelStep>& steps = g.steps;
-  steps.clear();
+  std::size_t count = 0;
   const bool prefetch = bexpr_in_use() > PrefetchFromNodes;
-  auto add_step = [&steps](action a, state left, state right) {
-    ParallelStep& step = steps.emplace_back();
+  auto add_step = [&count](action a, state left, state right) {
+    ParallelStep& step = NextStep(g.steps, count);
+    step.behaviour = nullptr;
     step.a = a;
     step.left_state = left;
     step.right_state = right;
@@ -317,6 +326,7 @@ void compute_parallel_composisition_transitions(state s, state l, state r, gate_
   }
   for (transition tr = state_transitions(r); tr != nullptr; tr = transition_next(tr))
     if (!gate_set_member(sync, transition_gate(tr))) add_step(transition_action(tr), l, transition_target(tr));
+  const std::span<ParallelStep> steps(g.steps.data(), count);
   // Each step's node, state and transition are made in step order, as one step after the other
   // would make them: a node lookup reads no state and a state lookup no transition. Going stage
   // by stage, each stage first asks for the memory of every step, so the steps' cache misses
