@@ -134,14 +134,17 @@ void generate_state_space() {
     while (cursor != nullptr) {
       action_number(transition_action(cursor));
       state t = transition_target(cursor);
-      if (t->id <= 0) {
+      // Most targets are met again, numbered: their bits say so, and their records are not read.
+      if (!transition_target_numbered(cursor) && t->id <= 0) {
         tstack_push(cursor);
         bool incomplete = false;
         expand_state(t, incomplete);
         arcs += t->transition_count;
         cursor = state_transitions(t);
-        // Each target is read in turn to see whether it is new: ask for them together.
-        for (transition u = cursor; u != nullptr; u = transition_next(u)) PrefetchLine(transition_target(u));
+        // Each target not known to be numbered is read in turn to see whether it is new: ask for
+        // them together.
+        for (transition u = cursor; u != nullptr; u = transition_next(u))
+          if (!transition_target_numbered(u)) PrefetchLine(transition_target(u));
         show_progress(g.state_counter);
       } else {
         cursor = transition_next(cursor);
@@ -152,7 +155,8 @@ void generate_state_space() {
     } else {
       cursor = transition_next(tstack_pop());
       // The rest of a list taken up again was made long ago: ask for its targets together.
-      for (transition u = cursor; u != nullptr; u = transition_next(u)) PrefetchLine(transition_target(u));
+      for (transition u = cursor; u != nullptr; u = transition_next(u))
+        if (!transition_target_numbered(u)) PrefetchLine(transition_target(u));
     }
   }
   if (!g.incomplete && arcs <= INT32_MAX) {

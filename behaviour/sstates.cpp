@@ -84,6 +84,9 @@ struct State {
   // The three kinds come from the heap without the free-memory guard and are never reused one by
   // one: a clear drops them all. The stores never move what they hold.
   BlockStore<state_record> states;  // in list order
+  // A bit for each state serial, set when the state gets its LTS number: a walk learns that a
+  // target is numbered without reading its record.
+  std::vector<std::uint64_t> numbered;
   std::deque<action_record> actions;
   std::vector<action> action_by_serial;  // nil for 0, the internal action
   BlockStore<transition_record> transitions;
@@ -191,6 +194,7 @@ const BlockStore<state_record>& states = g.states;
 const BlockStore<transition_record>& transitions = g.transitions;
 const std::vector<action>& actions = g.action_by_serial;
 const state_record& sentinel = g.state_sentinel;
+const std::vector<std::uint64_t>& numbered = g.numbered;
 }  // namespace sstates_view
 
 void sstates_Init() {
@@ -219,6 +223,7 @@ void state_space_create() {
   g.state_index.Clear();
   g.action_index.Clear();
   g.newest_indexed_behaviour = 0;
+  g.numbered.clear();
   g.by_id.clear();
   g.by_id_version = 0;
 }
@@ -253,6 +258,7 @@ state state_new(bexpr behaviour, std::int16_t data_size, data_table data) {
   s->data_size = data_size;
   s->data = data_table_new(data_size, data, data_size, 0);
   s->serial = g.states.Count();
+  if ((s->serial >> 6) >= g.numbered.size()) g.numbered.push_back(0);
   if (NeverFoundAgain(behaviour)) return s;
   if (data_size == 0) {
     // Found through its node, not the index: the first state made of the node stays the one found.
@@ -314,6 +320,7 @@ void state_id_set(state s, std::int32_t number) {
   if (s->id > 0) return;
   s->id = number;
   if (number <= 0) return;
+  if (s->serial != 0) g.numbered[s->serial >> 6] |= std::uint64_t{1} << (s->serial & 63);
   ++g.version;
 }
 

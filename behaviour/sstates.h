@@ -126,6 +126,7 @@ extern const BlockStore<state_record>& states;
 extern const BlockStore<transition_record>& transitions;
 extern const std::vector<action>& actions;  // by serial, nil for 0
 extern const state_record& sentinel;
+extern const std::vector<std::uint64_t>& numbered;  // bit n: state n has its LTS number
 inline transition TransitionOf(std::uint32_t number) { return number == 0 ? nullptr : transitions.At(number); }
 inline state StateOf(std::uint32_t serial) { return serial == 0 ? nullptr : states.At(serial); }
 }  // namespace sstates_view
@@ -140,6 +141,10 @@ inline transition state_transitions(state s) {
 }
 inline transition transition_next(transition t) { return t == nullptr ? nullptr : sstates_view::TransitionOf(t->next); }
 inline state transition_target(transition t) { return t == nullptr ? nullptr : sstates_view::StateOf(t->target); }
+// Whether the target has its LTS number, without reading the target (false: it may have it).
+inline bool transition_target_numbered(transition t) {
+  return (sstates_view::numbered[t->target >> 6] >> (t->target & 63)) & 1;
+}
 inline action transition_action(transition t) {
   sstates_Check(t == nullptr, "transition_action: nil pointer");
   return sstates_view::actions[t->action];

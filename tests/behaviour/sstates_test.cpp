@@ -165,14 +165,16 @@ TEST_F(sstates, SharedListReadsAsTheCopy) {
 
 TEST_F(sstates, NumbersAndClear) {
   state s = state_find_or_new(a, 0, nullptr);
+  transition_add(nullptr, nullptr, s);  // the sentinel's list
   state_id_set(s, -2);
   EXPECT_EQ(state_with_id(1), nullptr);
+  EXPECT_FALSE(transition_target_numbered(state_transitions(nullptr)));
   state_id_set(s, 1);
   state_id_set(s, 5);  // a number, once given, stays
   EXPECT_EQ(state_id(s), 1);
   EXPECT_EQ(state_with_id(1), s);
+  EXPECT_TRUE(transition_target_numbered(state_transitions(nullptr)));
   action_number(action_find_or_new(gate_add("g"), 0, nullptr, nullptr));
-  transition_add(nullptr, nullptr, s);  // the sentinel's list
   EXPECT_EQ(transition_target(state_transitions(nullptr)), s);
 
   state_space_clear();
@@ -181,6 +183,9 @@ TEST_F(sstates, NumbersAndClear) {
   EXPECT_EQ(action_count(), 1);
   EXPECT_EQ(state_with_id(1), nullptr);
   EXPECT_EQ(state_transitions(nullptr), nullptr);
+  // The state made next has the cleared one's serial, and no number.
+  transition_add(nullptr, nullptr, state_find_or_new(b, 0, nullptr));
+  EXPECT_FALSE(transition_target_numbered(state_transitions(nullptr)));
 }
 
 TEST_F(sstates, NilArgumentsHalt) {
