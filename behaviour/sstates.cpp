@@ -107,6 +107,7 @@ struct State {
   std::vector<state> by_id;
   std::uint64_t by_id_version = 0;
   std::uint64_t version = 0;
+  std::uint64_t epoch = 0;  // of the store: one more at each clear
 };
 State g;
 
@@ -200,8 +201,10 @@ const std::vector<std::uint64_t>& numbered = g.numbered;
 void sstates_Init() {
   // The version never goes back, so a figure kept from before a restart cannot pass for current.
   const std::uint64_t version = g.version;
+  const std::uint64_t epoch = g.epoch;
   g = State{};
   g.version = version;
+  g.epoch = epoch;
   state_space_create();
   gc_register_roots(mark_stored_states);
 }
@@ -220,6 +223,7 @@ void state_space_create() {
   g.action_by_serial.assign(1, nullptr);
   g.action_counter = 0;
   ++g.version;
+  ++g.epoch;
   g.state_index.Clear();
   g.action_index.Clear();
   g.newest_indexed_behaviour = 0;
@@ -377,6 +381,8 @@ void action_number(action a) {
 }
 
 std::uint64_t lts_version() { return g.version; }
+
+std::uint64_t state_space_epoch() { return g.epoch; }
 
 std::int32_t action_count() { return g.action_counter + 1; }
 std::int32_t action_id(action a) { return a == nullptr ? 0 : a->id; }

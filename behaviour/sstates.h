@@ -69,6 +69,8 @@ inline void sstates_Check(bool failed, std::string_view message) {
 // Store
 void state_space_create();
 void state_space_clear();
+// One more at every create and clear: a state serial of another epoch may now be another state's.
+std::uint64_t state_space_epoch();
 
 // States
 state state_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data);

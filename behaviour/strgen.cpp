@@ -52,6 +52,7 @@ struct ParallelStep {
 // One transition of a relabelled state, from one of the operand's.
 struct RenameStep {
   transition t = nullptr;
+  bexpr body = nullptr;   // the behaviour of the transition's target
   bool prepared = false;  // the lookup is the one the relabelling's node begins with
   bexpr_lookup lookup;
   bexpr behaviour = nullptr;
@@ -63,6 +64,10 @@ struct State {
   Pool<StackCell> cells;
   std::vector<ParallelStep> steps;  // of the composition being computed; kept for its storage
   std::vector<RenameStep> rename_steps;  // likewise
+  // The steps of the composition computed last: its state and the store they were made in.
+  std::size_t steps_count = 0;
+  std::uint32_t steps_state = 0;
+  std::uint64_t steps_epoch = 0;
   StackCell* top = nullptr;
   state last = nullptr;  // the state the last push found finished, or the last pop removed
   int stack_kind = 0;
@@ -263,12 +268,23 @@ void compute_rename_transitions(state s, state l, gpl_index relabelling) {
   for (transition t = state_transitions(l); t != nullptr; t = transition_next(t)) NextStep(g.rename_steps, count).t = t;
   const std::span<RenameStep> steps(g.rename_steps.data(), count);
   const bool prefetch = steps.size() > 1 && bexpr_in_use() > PrefetchFromNodes;
-  if (prefetch) {
-    for (const RenameStep& step : steps) PrefetchLine(transition_target(step.t));
-    for (const RenameStep& step : steps) bexpr_prefetch_operand(transition_target(step.t)->behaviour);
+  // The operand is mostly the composition computed just before: its list is its steps in their
+  // order (without repeated arcs), and they know the behaviours of its targets, which are then
+  // not read. Another target is asked for first.
+  const bool last = g.steps_state == l->serial && g.steps_epoch == state_space_epoch();
+  std::size_t made = 0;
+  for (RenameStep& step : steps) {
+    step.body = nullptr;
+    while (last && made < g.steps_count && g.steps[made].target != step.t->target) ++made;
+    if (last && made < g.steps_count) step.body = g.steps[made++].behaviour;
+    if (prefetch && step.body == nullptr) PrefetchLine(transition_target(step.t));
   }
   for (RenameStep& step : steps) {
-    step.prepared = bexpr_rename_prepare(relabelling, transition_target(step.t)->behaviour, step.lookup);
+    if (step.body == nullptr) step.body = transition_target(step.t)->behaviour;
+    if (prefetch) bexpr_prefetch_operand(step.body);
+  }
+  for (RenameStep& step : steps) {
+    step.prepared = bexpr_rename_prepare(relabelling, step.body, step.lookup);
     if (prefetch && step.prepared) bexpr_lookup_prefetch(step.lookup, false);
   }
   // The actions need no node: they are found while the index slots are on their way. An action
@@ -285,8 +301,7 @@ void compute_rename_transitions(state s, state l, gpl_index relabelling) {
     for (const RenameStep& step : steps)
       if (step.prepared) bexpr_lookup_prefetch(step.lookup, true);
   for (RenameStep& step : steps) {
-    step.behaviour = step.prepared ? bexpr_rename_make(step.lookup)
-                                   : bexpr_rename(relabelling, transition_target(step.t)->behaviour);
+    step.behaviour = step.prepared ? bexpr_rename_make(step.lookup) : bexpr_rename(relabelling, step.body);
     if (prefetch) state_prefetch(step.behaviour, s->data_size, s->data);
   }
   const std::uint32_t known = state_count();
@@ -298,6 +313,7 @@ void compute_rename_transitions(state s, state l, gpl_index relabelling) {
 }
 
 void compute_parallel_composisition_transitions(state s, state l, state r, gate_set sync) {
+  g.steps_count = 0;  // the steps are overwritten: until they are complete, none is known
   std::size_t count = 0;
   const bool prefetch = bexpr_in_use() > PrefetchFromNodes;
   auto add_step = [&count](action a, state left, state right) {
@@ -361,6 +377,9 @@ void compute_parallel_composisition_transitions(state s, state l, state r, gate_
     if (prefetch && step.target <= known) PrefetchLine(sstates_view::StateOf(step.target));
   }
   for (const ParallelStep& step : steps) transition_add_serial(s, step.a, step.target);
+  g.steps_count = steps.size();
+  g.steps_state = s->serial;
+  g.steps_epoch = state_space_epoch();
   // A state made here is expanded soon, and its operands are then the states the step went to
   // (their nodes and data are its own): their lists are asked for now, a state ahead.
   if (prefetch)

@@ -193,6 +193,19 @@ TEST_F(strgen, HidingRelabellingAndDisabling) {
   EXPECT_EQ(arcs, (Arcs{"q -> stop", "$delta -> stop", "a -> p [> q"}));
 }
 
+// After a clear the serials of the states before are others': nothing known of them is taken.
+TEST_F(strgen, AClearedStoreKeepsNothingOfTheLastComposition) {
+  x.Arcs(stop);                                                    // state 1
+  x.Arcs(bexpr_interleave(Prefix("a", stop), Prefix("b", stop)));  // 2, its targets 5 and 6
+  state_space_clear();
+  gate_list a = nullptr;
+  gate_list_add(a, gate_add("a"));
+  // The hiding and its operand are states 1 and 2, the choice's operands 3 and 4, and stop 5.
+  Arcs arcs = x.Arcs(bexpr_hide(a, bexpr_choice(Prefix("c", stop), Prefix("d", stop))));
+  std::sort(arcs.begin(), arcs.end());
+  EXPECT_EQ(arcs, (Arcs{"c -> stop", "d -> stop"}));
+}
+
 TEST_F(strgen, LetBindsTheSlotAndTheTargetKeepsTheBinding) {
   vexpr n = Var(0, IntSort, 0);
   bexpr b_n = Prefix("b", {n}, stop);
