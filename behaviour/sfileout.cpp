@@ -1,7 +1,6 @@
 // behaviour/sfileout.cpp
 #include "behaviour/sfileout.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>

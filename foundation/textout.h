@@ -57,7 +57,7 @@ class TextOut {
   std::FILE* File() const { return file_; }
 
  private:
-  // A large file is not held in memory whole: the text so far goes to the file in pieces of this size.
+  // A large file is not held in memory whole: the text goes to the file in pieces of up to this size.
   static constexpr std::size_t Capacity = std::size_t{1} << 18;
   void Append(std::string_view text) {
     if (text.size() > Capacity - used_) {
