@@ -457,13 +457,20 @@ void LinkKeyed(bexpr n, std::uint64_t key) {
 }
 void Link(bexpr n) { LinkKeyed(n, TableKey(*n, n->hash)); }
 
-// bexpr_make with the template's bucket h and table key already known.
-bexpr MakeKeyed(const bexpr_record& templ, int h, std::uint64_t key) {
+// The first node of bucket h equal to templ, whose table key is key, or nil. Run on every step,
+// so kept inside its callers.
+[[gnu::always_inline]] inline bexpr FindKeyed(const bexpr_record& templ, int h, std::uint64_t key) {
   CheckBucket(h);
   // Two keys may be one: the bucket is checked too, so the node found is the bucket's first equal one.
   for (bexpr n = g.table_index.First(key, templ, h); n != nullptr; n = n->same_key) {
     if (n->hash == h && bexpr_equal(*n, templ)) return n;
   }
+  return nullptr;
+}
+
+// bexpr_make with the template's bucket h and table key already known.
+bexpr MakeKeyed(const bexpr_record& templ, int h, std::uint64_t key) {
+  if (bexpr found = FindKeyed(templ, h, key); found != nullptr) return found;
   bexpr n = g.nodes.Take();
   *n = templ;
   n->next = nullptr;
@@ -659,13 +666,7 @@ bexpr bexpr_make(const bexpr_record& templ) {
 
 std::int32_t bexpr_in_use() { return g.nodes.in_use; }
 
-bexpr bucket_find(int bucket, const bexpr_record& templ) {
-  CheckBucket(bucket);
-  for (bexpr n = g.table_index.First(TableKey(templ, bucket), templ, bucket); n != nullptr; n = n->same_key) {
-    if (n->hash == bucket && bexpr_equal(*n, templ)) return n;
-  }
-  return nullptr;
-}
+bexpr bucket_find(int bucket, const bexpr_record& templ) { return FindKeyed(templ, bucket, TableKey(templ, bucket)); }
 
 void bexpr_lookup_prepare(bexpr_lookup& lookup) {
   lookup.hash = bexpr_hash(lookup.templ);

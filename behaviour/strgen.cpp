@@ -271,12 +271,13 @@ void compute_rename_transitions(state s, state l, gpl_index relabelling) {
   // The operand is mostly the composition computed just before: its list is its steps in their
   // order (without repeated arcs), and they know the behaviours of its targets, which are then
   // not read. Another target is asked for first.
-  const bool last = g.steps_state == l->serial && g.steps_epoch == state_space_epoch();
+  const std::size_t known_steps =
+      g.steps_state == l->serial && g.steps_epoch == state_space_epoch() ? g.steps_count : 0;
   std::size_t made = 0;
   for (RenameStep& step : steps) {
     step.body = nullptr;
-    while (last && made < g.steps_count && g.steps[made].target != step.t->target) ++made;
-    if (last && made < g.steps_count) step.body = g.steps[made++].behaviour;
+    while (made < known_steps && g.steps[made].target != step.t->target) ++made;
+    if (made < known_steps) step.body = g.steps[made++].behaviour;
     if (prefetch && step.body == nullptr) PrefetchLine(transition_target(step.t));
   }
   for (RenameStep& step : steps) {

@@ -10,8 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/prefetch.h"
-
 namespace qur {
 
 void CheckMemory();  // foundation/util.h; declared here so a pool needs no more
