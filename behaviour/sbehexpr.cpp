@@ -236,11 +236,12 @@ class CandidateIndex {
     const std::uint64_t tag = TagOf(mixed);
     for (; slots_[i] != 0; i = (i + 1) & mask_) {
       if (!TagMatches(slots_[i], tag)) continue;
-      // The lines equality and a state lookup read: from the operator to a composition's gate set.
-      // A node of another key with the same bits costs a wasted request, never a wrong result.
+      // The lines equality, a state lookup and a relabelling after read: from the operator to a
+      // composition's relabelled state. A node of another key with the same bits costs a wasted
+      // request, never a wrong result.
       const bexpr n = NodeOf(slots_[i]);
       PrefetchLine(&n->op);
-      PrefetchLine(&n->sync_set);
+      PrefetchLine(&n->relabelled_by);
       return;
     }
   }
@@ -477,6 +478,7 @@ bexpr MakeKeyed(const bexpr_record& templ, int h, std::uint64_t key) {
   n->owner = nullptr;
   n->same_key = nullptr;
   n->no_data_state = 0;
+  if (n->op == parallel_op) n->relabelled_state = 0;
   n->serial = NextSerial(g.last_node_serial, "too many behaviour expressions made");
   n->hash = static_cast<std::int16_t>(h);
   if (n->op == action_op) HoldOffers(n->offers);
@@ -502,6 +504,7 @@ offer_list Overwrite(bexpr n, const bexpr_record& templ) {
   n->serial = serial;
   n->no_data_state = no_data_state;
   n->same_key = nullptr;
+  if (n->op == parallel_op) n->relabelled_state = 0;  // its relabelling may now be another
   if (n->op == action_op) n->offers = copy;
   HoldOffers(copy);
   return old;

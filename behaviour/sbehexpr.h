@@ -84,6 +84,11 @@ struct bexpr_record {
       bexpr right;
       // parallel_op: held by reference; enters the hash through gate_set_serial
       gate_set sync_set;
+      // parallel_op: the number of the state without data of this node relabelled by
+      // relabelled_by, once the state store made one (the store keeps it); 0 before. Neither
+      // hashed nor compared, and not a template's: a node made or overwritten starts without.
+      std::uint32_t relabelled_state;
+      gpl_index relabelled_by;
     };
     // action_op
     struct {

@@ -140,16 +140,14 @@ std::uint32_t ActionHash(gate_id gate, std::int16_t offer_count, sort_table sort
   return Finish(DataHash(SortHash(Mix(Mix(1, static_cast<std::uint16_t>(gate)), offer_count), sorts), values));
 }
 
-bool NeverFoundAgain(bexpr behaviour) { return behaviour->op == value_choice_op; }
-
-std::uint32_t ActionSerial(action a) { return a == nullptr ? 0 : a->serial; }
-
 action ActionOf(std::uint32_t serial) { return g.action_by_serial[serial]; }
 using sstates_view::StateOf;
 using sstates_view::TransitionOf;
 
 std::uint64_t ArcKey(std::uint32_t a, std::uint32_t target) { return (static_cast<std::uint64_t>(a) << 32) | target; }
-std::uint64_t ArcKey(action a, state target) { return ArcKey(ActionSerial(a), target == nullptr ? 0 : target->serial); }
+std::uint64_t ArcKey(action a, state target) {
+  return ArcKey(action_serial(a), target == nullptr ? 0 : target->serial);
+}
 
 bool ListHasArc(state s, std::uint32_t a, std::uint32_t target) {
   // A list made in one go lies in consecutive records, mostly in one block: scanned as an array.
@@ -177,7 +175,7 @@ ActionSpan SpanOf(state s) {
 }
 
 bool HasArc(state s, action a, state target, const ActionSpan& span) {
-  const std::uint32_t serial = ActionSerial(a);
+  const std::uint32_t serial = action_serial(a);
   if (serial < span.low || serial > span.high) return false;
   if (s->indexed_arcs) return g.arc_sets.at(s->serial).contains(ArcKey(a, target));
   return ListHasArc(s, serial, target == nullptr ? 0 : target->serial);
@@ -237,6 +235,7 @@ void state_space_clear() {
     state s = g.states.At(n);
     data_table_free(s->data);
     if (s->behaviour != nullptr && s->behaviour->no_data_state == n) s->behaviour->no_data_state = 0;
+    if (s->behaviour != nullptr && s->behaviour->op == parallel_op) s->behaviour->relabelled_state = 0;
   }
   if (g.action_sentinel != nullptr) {
     action a = g.action_sentinel;
@@ -263,7 +262,7 @@ state state_new(bexpr behaviour, std::int16_t data_size, data_table data) {
   s->data = data_table_new(data_size, data, data_size, 0);
   s->serial = g.states.Count();
   if ((s->serial >> 6) >= g.numbered.size()) g.numbered.push_back(0);
-  if (NeverFoundAgain(behaviour)) return s;
+  if (!state_found_again(behaviour)) return s;
   if (data_size == 0) {
     // Found through its node, not the index: the first state made of the node stays the one found.
     if (behaviour->no_data_state == 0) behaviour->no_data_state = s->serial;
@@ -276,7 +275,7 @@ state state_new(bexpr behaviour, std::int16_t data_size, data_table data) {
 }
 
 state state_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data) {
-  if (!NeverFoundAgain(behaviour)) {
+  if (state_found_again(behaviour)) {
     if (data_size == 0 && data == nullptr) {
       if (behaviour->no_data_state != 0) return g.states.At(behaviour->no_data_state);
     } else if (behaviour->serial <= g.newest_indexed_behaviour) {
@@ -289,14 +288,20 @@ state state_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data
 }
 
 std::uint32_t state_serial_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data) {
-  if (data_size == 0 && data == nullptr && behaviour->no_data_state != 0 && !NeverFoundAgain(behaviour))
+  if (data_size == 0 && data == nullptr && behaviour->no_data_state != 0 && state_found_again(behaviour))
     return behaviour->no_data_state;
   return state_find_or_new(behaviour, data_size, data)->serial;
 }
 
 void state_prefetch(bexpr behaviour, std::int16_t data_size, data_table data) {
-  if (data_size > 0 && !NeverFoundAgain(behaviour) && behaviour->serial <= g.newest_indexed_behaviour)
+  if (data_size > 0 && state_found_again(behaviour) && behaviour->serial <= g.newest_indexed_behaviour)
     g.state_index.Prefetch(StateHash(behaviour, data_size, data));
+}
+
+void relabelled_state_keep(bexpr composition, gpl_index relabelling, std::uint32_t serial) {
+  if (composition->op != parallel_op) return;
+  composition->relabelled_state = serial;
+  composition->relabelled_by = relabelling;
 }
 
 std::int32_t state_id(state s) {
@@ -413,16 +418,16 @@ void transition_add(state s, action a, state target) {
 void transition_add_serial(state s, action a, std::uint32_t target_serial) {
   if (s == nullptr) s = &g.state_sentinel;
   if (s->shared_tail) sstates_Check(true, "transition added to a shared list");
-  const std::uint32_t action_serial = ActionSerial(a);
+  const std::uint32_t a_serial = action_serial(a);
   if (s->indexed_arcs) {
-    if (!g.arc_sets.at(s->serial).insert(ArcKey(action_serial, target_serial)).second) return;
-  } else if (ListHasArc(s, action_serial, target_serial)) {
+    if (!g.arc_sets.at(s->serial).insert(ArcKey(a_serial, target_serial)).second) return;
+  } else if (ListHasArc(s, a_serial, target_serial)) {
     return;
   }
   if (g.transitions.Full()) sstates_Check(true, "more transitions than the store numbers");
   ++g.version;
   transition t = g.transitions.Add();
-  t->action = action_serial;
+  t->action = a_serial;
   t->target = target_serial;
   const std::uint32_t number = g.transitions.Count();
   if (s->last_transition == 0) s->transitions = number;
@@ -434,6 +439,36 @@ void transition_add_serial(state s, action a, std::uint32_t target_serial) {
     for (transition u = TransitionOf(s->transitions); u != nullptr; u = TransitionOf(u->next))
       pairs.insert(ArcKey(u->action, u->target));
   }
+}
+
+void transitions_add_all(state s, std::span<const arc_numbers> arcs) {
+  // A long list gets its pairs indexed as it grows, and a list begun is checked against: one by one.
+  if (s == nullptr || s->transitions != 0 || s->shared_tail || s->indexed_arcs || arcs.size() > ArcScanLimit) {
+    for (const arc_numbers& arc : arcs) transition_add_serial(s, ActionOf(arc.action), arc.target);
+    return;
+  }
+  std::uint32_t last = 0;
+  transition previous = nullptr;
+  for (std::size_t i = 0; i < arcs.size(); ++i) {
+    const arc_numbers arc = arcs[i];
+    bool repeated = false;
+    for (std::size_t j = 0; j < i && !repeated; ++j)
+      repeated = arcs[j].action == arc.action && arcs[j].target == arc.target;
+    if (repeated) continue;
+    if (g.transitions.Full()) sstates_Check(true, "more transitions than the store numbers");
+    transition t = g.transitions.Add();
+    t->action = arc.action;
+    t->target = arc.target;
+    const std::uint32_t number = g.transitions.Count();
+    if (previous == nullptr) s->transitions = number;
+    else previous->next = number;
+    previous = t;
+    last = number;
+    ++s->transition_count;
+  }
+  if (last == 0) return;
+  s->last_transition = last;
+  ++g.version;
 }
 
 void transitions_copy(state to, state from) {

@@ -4,6 +4,7 @@
 // Owns the three record kinds; states and actions keep their creation order, which reaches the file.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include <vector>
@@ -73,12 +74,23 @@ void state_space_clear();
 std::uint64_t state_space_epoch();
 
 // States
+// Whether a lookup can find a state of the behaviour made before: a choice over values gets a new
+// one each time.
+inline bool state_found_again(bexpr behaviour) { return behaviour->op != value_choice_op; }
 state state_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data);
 state state_new(bexpr behaviour, std::int16_t data_size, data_table data);
 // The serial of the state state_find_or_new gives: a state found through its node is not read.
 std::uint32_t state_serial_find_or_new(bexpr behaviour, std::int16_t data_size, data_table data);
 // Asks the processor early for the index slot state_find_or_new will read; changes nothing.
 void state_prefetch(bexpr behaviour, std::int16_t data_size, data_table data);
+// The serial of the state without data of a composition node relabelled, kept by the node since
+// the state was found; 0 when not known. Only a composition that is a stored state's behaviour
+// keeps one, and a clear of the store forgets them.
+inline std::uint32_t relabelled_state_known(bexpr composition, gpl_index relabelling) {
+  return composition->op == parallel_op && composition->relabelled_by == relabelling ? composition->relabelled_state
+                                                                                     : 0;
+}
+void relabelled_state_keep(bexpr composition, gpl_index relabelling, std::uint32_t serial);
 std::int32_t state_id(state s);
 bexpr state_bexpr(state s);
 data_table state_data(state s);
@@ -108,6 +120,15 @@ std::uint64_t lts_version();
 // Transitions
 void transition_add(state s, action a, state target);  // nil state: the sentinel
 void transition_add_serial(state s, action a, std::uint32_t target);  // the target by its serial
+// A transition as its record holds it: the action's serial (0 for i) and the target's.
+struct arc_numbers {
+  std::uint32_t action = 0;
+  std::uint32_t target = 0;
+};
+inline std::uint32_t action_serial(action a) { return a == nullptr ? 0 : a->serial; }
+// The arcs as s's whole list, in order, each repeat left out: what one transition_add_serial after
+// the other gives, in one go. s has no transition yet.
+void transitions_add_all(state s, std::span<const arc_numbers> arcs);
 void transitions_copy(state to, state from);
 // The transitions of from after to's own, as transitions_copy gives them. When none of from's is
 // one of to's own, to's list continues into from's list instead of copying it: from's list must

@@ -64,6 +64,7 @@ struct State {
   Pool<StackCell> cells;
   std::vector<ParallelStep> steps;  // of the composition being computed; kept for its storage
   std::vector<RenameStep> rename_steps;  // likewise
+  std::vector<arc_numbers> arcs;         // of the steps, likewise
   // The steps of the composition computed last: its state and the store they were made in.
   std::size_t steps_count = 0;
   std::uint32_t steps_state = 0;
@@ -243,6 +244,14 @@ Step& NextStep(std::vector<Step>& store, std::size_t& count) {
   return store[count++];
 }
 
+// The steps' transitions as the state's list.
+template <class Step>
+void add_arcs(state s, std::span<Step> steps) {
+  g.arcs.resize(steps.size());
+  for (std::size_t i = 0; i < steps.size(); ++i) g.arcs[i] = arc_numbers{action_serial(steps[i].a), steps[i].target};
+  transitions_add_all(s, g.arcs);
+}
+
 void compute_action_transitions(state s, bexpr b) {
   int n = b->offer_count;
   sort_table sorts = sort_table_new(n);
@@ -280,12 +289,16 @@ void compute_rename_transitions(state s, state l, gpl_index relabelling) {
     if (made < known_steps) step.body = g.steps[made++].behaviour;
     if (prefetch && step.body == nullptr) PrefetchLine(transition_target(step.t));
   }
+  // Without data a target is the state of the relabelled node alone: a composition keeps the one
+  // it was relabelled to, and such a step needs neither a hash nor the node.
+  const bool recall = s->data_size == 0 && s->data == nullptr;
   for (RenameStep& step : steps) {
     if (step.body == nullptr) step.body = transition_target(step.t)->behaviour;
-    if (prefetch) bexpr_prefetch_operand(step.body);
+    step.target = recall ? relabelled_state_known(step.body, relabelling) : 0;
+    if (prefetch && step.target == 0) bexpr_prefetch_operand(step.body);
   }
   for (RenameStep& step : steps) {
-    step.prepared = bexpr_rename_prepare(relabelling, step.body, step.lookup);
+    step.prepared = step.target == 0 && bexpr_rename_prepare(relabelling, step.body, step.lookup);
     if (prefetch && step.prepared) bexpr_lookup_prefetch(step.lookup, false);
   }
   // The actions need no node: they are found while the index slots are on their way. An action
@@ -302,15 +315,18 @@ void compute_rename_transitions(state s, state l, gpl_index relabelling) {
     for (const RenameStep& step : steps)
       if (step.prepared) bexpr_lookup_prefetch(step.lookup, true);
   for (RenameStep& step : steps) {
+    if (step.target != 0) continue;
     step.behaviour = step.prepared ? bexpr_rename_make(step.lookup) : bexpr_rename(relabelling, step.body);
     if (prefetch) state_prefetch(step.behaviour, s->data_size, s->data);
   }
   const std::uint32_t known = state_count();
   for (RenameStep& step : steps) {
+    if (step.target != 0) continue;
     step.target = state_serial_find_or_new(step.behaviour, s->data_size, s->data);
     if (prefetch && step.target <= known) PrefetchLine(sstates_view::StateOf(step.target));  // as below
+    if (recall && state_found_again(step.behaviour)) relabelled_state_keep(step.body, relabelling, step.target);
   }
-  for (const RenameStep& step : steps) transition_add_serial(s, step.a, step.target);
+  add_arcs(s, steps);
 }
 
 void compute_parallel_composisition_transitions(state s, state l, state r, gate_set sync) {
@@ -377,7 +393,7 @@ void compute_parallel_composisition_transitions(state s, state l, state r, gate_
     // found through its node has not been read yet.
     if (prefetch && step.target <= known) PrefetchLine(sstates_view::StateOf(step.target));
   }
-  for (const ParallelStep& step : steps) transition_add_serial(s, step.a, step.target);
+  add_arcs(s, steps);
   g.steps_count = steps.size();
   g.steps_state = s->serial;
   g.steps_epoch = state_space_epoch();

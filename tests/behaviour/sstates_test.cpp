@@ -118,6 +118,60 @@ TEST_F(sstates, TransitionIsAddedOncePerActionAndTarget) {
   EXPECT_EQ(n, 40);
 }
 
+// A list added at once is the list of one add after the other: in order, each repeat left out,
+// also against a list already begun and past the length where lists are indexed.
+TEST_F(sstates, AllArcsAtOnceAreTheArcsOneByOne) {
+  const std::uint32_t g = action_serial(action_find_or_new(gate_add("g"), 0, nullptr, nullptr));
+  std::vector<std::uint32_t> t;
+  for (int v = 0; v < 12; ++v) t.push_back(state_find_or_new(b, 1, Values({v}))->serial);
+  struct Case {
+    bool begun;  // the state has a transition before
+    std::vector<arc_numbers> arcs;
+  };
+  const std::vector<Case> cases = {
+      {false, {}},
+      {false, {{g, t[0]}, {0, t[0]}, {g, t[0]}, {g, t[1]}, {0, t[0]}}},
+      {true, {{g, t[0]}, {0, t[2]}, {0, t[3]}}},
+      {false,
+       {{g, t[0]},
+        {g, t[1]},
+        {g, t[2]},
+        {g, t[3]},
+        {g, t[4]},
+        {g, t[5]},
+        {g, t[6]},
+        {g, t[7]},
+        {g, t[8]},
+        {g, t[9]},
+        {g, t[0]},
+        {0, t[10]}}},
+  };
+  auto list = [](state s) {
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> got;
+    for (transition u = state_transitions(s); u != nullptr; u = transition_next(u))
+      got.emplace_back(u->action, u->target);
+    return got;
+  };
+  int data = 100;
+  for (const Case& c : cases) {
+    state at_once = state_find_or_new(a, 1, Values({data++}));
+    state one_by_one = state_find_or_new(a, 1, Values({data++}));
+    if (c.begun) {
+      transition_add_serial(at_once, sstates_view::actions[g], t[0]);
+      transition_add_serial(one_by_one, sstates_view::actions[g], t[0]);
+    }
+    const std::uint64_t version = lts_version();
+    transitions_add_all(at_once, c.arcs);
+    EXPECT_EQ(lts_version() != version, list(at_once).size() > (c.begun ? 1u : 0u));
+    for (const arc_numbers& arc : c.arcs)
+      transition_add_serial(one_by_one, sstates_view::actions[arc.action], arc.target);
+    for (state s : {at_once, one_by_one}) transition_add_serial(s, nullptr, t[11]);  // after the last
+    EXPECT_EQ(list(at_once), list(one_by_one));
+    EXPECT_EQ(at_once->transition_count, one_by_one->transition_count);
+    EXPECT_EQ(at_once->indexed_arcs, one_by_one->indexed_arcs);
+  }
+}
+
 // A shared list reads as the copy would: the own transitions, then the operand's without the
 // ones already there, with the counts of the copy; the operand's list stays as it was.
 TEST_F(sstates, SharedListReadsAsTheCopy) {

@@ -206,6 +206,37 @@ TEST_F(strgen, AClearedStoreKeepsNothingOfTheLastComposition) {
   EXPECT_EQ(arcs, (Arcs{"c -> stop", "d -> stop"}));
 }
 
+// A composition keeps the state its relabelling went to: for that relabelling only, and not
+// across a clear of the store, whose serials are then others'.
+TEST_F(strgen, ARelabelledCompositionKnowsItsTargetForItsRelabellingOnly) {
+  bexpr both = bexpr_interleave(Prefix("c", stop), Prefix("d", stop));
+  ASSERT_EQ(both->op, parallel_op);
+  gate_list c = nullptr;
+  gate_list_add(c, gate_add("c"));
+  gate_list d = nullptr;
+  gate_list_add(d, gate_add("d"));
+  x.names.push_back({bexpr_hide(c, both), "hide c"});
+  x.names.push_back({bexpr_hide(d, both), "hide d"});
+  auto hide_after = [&](gate_list gates, const char* gate) { return bexpr_hide(gates, Prefix(gate, both)); };
+  Arcs first = x.Arcs(hide_after(c, "a"));
+  EXPECT_EQ(first, (Arcs{"a -> hide c"}));
+  EXPECT_EQ(x.Arcs(hide_after(d, "a")), (Arcs{"a -> hide d"}));
+  state again = state_find_or_new(hide_after(c, "b"), 0, nullptr);
+  EXPECT_EQ(x.Arcs(again), (Arcs{"b -> hide c"}));
+  EXPECT_EQ(transition_target(state_transitions(again)),
+            transition_target(state_transitions(state_find_or_new(hide_after(c, "a"), 0, nullptr))));
+  // With data the target is another state: the kept one is not taken.
+  data_table one = data_table_new(1, nullptr, 0, 0);
+  data_put(one, 0, NoLiteral, 1);
+  state with_data = state_find_or_new(hide_after(c, "e"), 1, one);
+  data_table_free(one);
+  x.Arcs(with_data);
+  EXPECT_EQ(state_data_size(transition_target(state_transitions(with_data))), 1);
+  state_space_clear();
+  x.Arcs(stop);  // serial 1 is another state now
+  EXPECT_EQ(x.Arcs(hide_after(c, "a")), (Arcs{"a -> hide c"}));
+}
+
 TEST_F(strgen, LetBindsTheSlotAndTheTargetKeepsTheBinding) {
   vexpr n = Var(0, IntSort, 0);
   bexpr b_n = Prefix("b", {n}, stop);
