@@ -424,6 +424,19 @@ std::uint32_t NextSerial(std::uint32_t& last, std::string_view what) {
   return ++last;
 }
 
+[[gnu::noinline]] std::uint32_t NewSetSerial(gate_set set) {
+  auto [it, added] = g.set_serials.try_emplace(set, 0);
+  if (added) it->second = NextSerial(g.last_set_serial, "too many gate sets used");
+  g.last_set = set;
+  g.last_set_number = it->second;
+  return it->second;
+}
+// Asked at every step of a composition, mostly for the set asked for last: that test is inline.
+std::uint32_t SetSerial(gate_set set) {
+  if (set == nullptr) return 0;
+  return set == g.last_set ? g.last_set_number : NewSetSerial(set);
+}
+
 std::int32_t ReferenceHash(std::uint32_t identity) {
   return std::abs(static_cast<std::int32_t>(identity) % BhashModulus);
 }
@@ -605,7 +618,7 @@ int bexpr_hash(const bexpr_record& n) {
     case disable_op: s = W7 * R(n.left) + W11 * R(n.right); break;
     case guard_op: s = W17 * R(n.condition) + W13 * R(n.body); break;
     case parallel_op:
-      s = W3 * ReferenceHash(gate_set_serial(n.sync_set)) + W5 * R(n.left) + W7 * R(n.right);
+      s = W3 * ReferenceHash(SetSerial(n.sync_set)) + W5 * R(n.left) + W7 * R(n.right);
       break;
     case enable_op: s = W11 * R(n.left) + W13 * R(n.right); break;
     case local_definition_op:
@@ -730,15 +743,7 @@ void bexpr_free(bexpr node) {
   g.nodes.Give(node, "bexpr-in-use negative");
 }
 
-std::uint32_t gate_set_serial(gate_set set) {
-  if (set == nullptr) return 0;
-  if (set == g.last_set) return g.last_set_number;
-  auto [it, added] = g.set_serials.try_emplace(set, 0);
-  if (added) it->second = NextSerial(g.last_set_serial, "too many gate sets used");
-  g.last_set = set;
-  g.last_set_number = it->second;
-  return it->second;
-}
+std::uint32_t gate_set_serial(gate_set set) { return SetSerial(set); }
 
 // Operands
 

@@ -259,7 +259,7 @@ state state_new(bexpr behaviour, std::int16_t data_size, data_table data) {
   state s = g.states.Add();
   s->behaviour = behaviour;
   s->data_size = data_size;
-  s->data = data_table_new(data_size, data, data_size, 0);
+  s->data = data_size == 0 ? nullptr : data_table_new(data_size, data, data_size, 0);  // most states have none
   s->serial = g.states.Count();
   if ((s->serial >> 6) >= g.numbered.size()) g.numbered.push_back(0);
   if (!state_found_again(behaviour)) return s;
