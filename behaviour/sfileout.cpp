@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "behaviour/sssg.h"
 #include "behaviour/sstates.h"
@@ -123,7 +124,19 @@ std::string write_lts_file(const std::string& name) {
   }
   file.Line("END_SYMBOLS");
   file.Line("ARCS");
-  // Each arc is written in place; the source's digits are kept while its arcs are written.
+  // Each arc is written in place; the source's digits are kept while its arcs are written, and
+  // every action's digits, by the action's serial, for the whole list.
+  struct ActionDigits {
+    char text[8];  // an action number has at most 5 digits; copied whole
+    std::size_t length;
+  };
+  static_assert(MaxActions < 100000);
+  std::vector<ActionDigits> action_digits(sstates_view::actions.size());
+  for (std::size_t n = 0; n < action_digits.size(); ++n) {
+    ActionDigits& d = action_digits[n];
+    d.length = static_cast<std::size_t>(
+        DigitsAt(d.text, static_cast<std::uint32_t>(action_id(sstates_view::actions[n]))) - d.text);
+  }
   char source_digits[16];
   std::size_t source_length = 0;
   state source = nullptr;
@@ -140,7 +153,9 @@ std::string write_lts_file(const std::string& name) {
     std::memcpy(p, source_digits, sizeof source_digits);  // all of it: a fixed size is two stores
     p = DigitsAt(p + source_length, static_cast<std::uint32_t>(transition_target(t)->id));
     *p++ = ' ';
-    file.EndLine(DigitsAt(p, static_cast<std::uint32_t>(action_id(transition_action(t)))));
+    const ActionDigits& a = action_digits[t->action];
+    std::memcpy(p, a.text, sizeof a.text);
+    file.EndLine(p + a.length);
   });
   file.Line("END_ARCS");
   file.Line("NODES");
