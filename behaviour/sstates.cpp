@@ -447,7 +447,6 @@ void transitions_add_all(state s, std::span<const arc_numbers> arcs) {
     for (const arc_numbers& arc : arcs) transition_add_serial(s, ActionOf(arc.action), arc.target);
     return;
   }
-  std::uint32_t last = 0;
   transition previous = nullptr;
   for (std::size_t i = 0; i < arcs.size(); ++i) {
     const arc_numbers arc = arcs[i];
@@ -459,15 +458,13 @@ void transitions_add_all(state s, std::span<const arc_numbers> arcs) {
     transition t = g.transitions.Add();
     t->action = arc.action;
     t->target = arc.target;
-    const std::uint32_t number = g.transitions.Count();
-    if (previous == nullptr) s->transitions = number;
-    else previous->next = number;
+    if (previous == nullptr) s->transitions = g.transitions.Count();
+    else previous->next = g.transitions.Count();
     previous = t;
-    last = number;
     ++s->transition_count;
   }
-  if (last == 0) return;
-  s->last_transition = last;
+  if (previous == nullptr) return;
+  s->last_transition = g.transitions.Count();  // the records were added one after the other
   ++g.version;
 }
 
