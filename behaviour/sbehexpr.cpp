@@ -74,9 +74,17 @@ template <class T>
 std::uint16_t Number(T x) {
   return static_cast<std::uint16_t>(x);
 }
+// The routines below that take an operator Op know every record's operator is Op (AnyOp: read it):
+// the lookups of compositions, made at every step, then take no switch on it.
+constexpr int AnyOp = -1;
+template <int Op>
+[[gnu::always_inline]] inline bexpr_operator OpOf(const bexpr_record& n) {
+  return Op == AnyOp ? n.op : static_cast<bexpr_operator>(Op);
+}
 template <class Field, class... Records>
-[[gnu::always_inline]] inline void ForKeyFields(Field&& field, const bexpr_record& first, const Records&... rest) {
-  switch (first.op) {
+[[gnu::always_inline]] inline void ForKeyFieldsOf(bexpr_operator op, Field&& field, const bexpr_record& first,
+                                                  const Records&... rest) {
+  switch (op) {
     case action_op:
       field(Number(first.gate), Number(rest.gate)...);
       field(first.continuation, rest.continuation...);
@@ -129,6 +137,10 @@ template <class Field, class... Records>
       break;
   }
 }
+template <class Field, class... Records>
+[[gnu::always_inline]] inline void ForKeyFields(Field&& field, const bexpr_record& first, const Records&... rest) {
+  ForKeyFieldsOf(first.op, field, first, rest...);
+}
 // What a field adds to the key: references by the serial of their target.
 std::uint64_t KeyWord(std::uint16_t x) { return x; }
 std::uint64_t KeyWord(bexpr n) { return Id(n); }
@@ -140,16 +152,23 @@ std::uint64_t NearWord(std::uint16_t x) { return x; }
 std::uint64_t NearWord(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 std::uint64_t NearWord(offer_list o) { return static_cast<std::uint64_t>(offer_list_length(o)); }
 
-std::uint64_t EqualityKey(const bexpr_record& n) {
-  std::uint64_t h = Mix(0, n.op);
-  ForKeyFields([&h](auto x) { h = Mix(h, KeyWord(x)); }, n);
+template <int Op>
+[[gnu::always_inline]] inline std::uint64_t EqualityKeyOf(const bexpr_record& n) {
+  const bexpr_operator op = OpOf<Op>(n);
+  std::uint64_t h = Mix(0, op);
+  ForKeyFieldsOf(
+      op, [&h](auto x) { h = Mix(h, KeyWord(x)); }, n);
   return h;
 }
+std::uint64_t EqualityKey(const bexpr_record& n) { return EqualityKeyOf<AnyOp>(n); }
 // True only when both have the same equality key, without reading what their references lead to.
-bool SameKeyFields(const bexpr_record& a, const bexpr_record& b) {
+// With Op, b's operator is Op.
+template <int Op = AnyOp>
+[[gnu::always_inline]] inline bool SameKeyFields(const bexpr_record& a, const bexpr_record& b) {
   if (a.op != b.op) return false;
   bool same = true;
-  ForKeyFields([&same](auto x, auto y) { same = same && NearWord(x) == NearWord(y); }, a, b);
+  ForKeyFieldsOf(
+      OpOf<Op>(b), [&same](auto x, auto y) { same = same && NearWord(x) == NearWord(y); }, a, b);
   return same;
 }
 // Asks for what computing a node's key reads beyond the node.
@@ -163,8 +182,9 @@ void PrefetchTarget(vexpr v) {
 void PrefetchTarget(offer_list o) {
   if (o != nullptr) PrefetchLine(o);
 }
-std::uint64_t TableKey(const bexpr_record& n, int bucket) {
-  return Mix(EqualityKey(n), static_cast<std::uint64_t>(bucket));
+template <int Op = AnyOp>
+[[gnu::always_inline]] inline std::uint64_t TableKey(const bexpr_record& n, int bucket) {
+  return Mix(EqualityKeyOf<Op>(n), static_cast<std::uint64_t>(bucket));
 }
 
 // Candidate lists of equal nodes. The key covers every field that equality compares exactly
@@ -185,8 +205,9 @@ class CandidateIndex {
   explicit CandidateIndex(bool with_bucket) : with_bucket_(with_bucket) {}
 
   // The newest node under the key of like (its table key with that bucket, or its equality key).
+  template <int Op = AnyOp>
   bexpr First(std::uint64_t key, const bexpr_record& like, int bucket) const {
-    const std::size_t i = Find(key, like, bucket);
+    const std::size_t i = Find<Op>(key, like, bucket);
     return i == NoSlot ? nullptr : NodeOf(slots_[i]);
   }
   // Links n, whose key this is, in front of the nodes under the key.
@@ -291,18 +312,20 @@ class CandidateIndex {
   }
   std::uint64_t KeyOf(bexpr n) const { return with_bucket_ ? TableKey(*n, n->hash) : EqualityKey(*n); }
   // Whether the slot holds the key of like (with bucket).
+  template <int Op = AnyOp>
   bool Matches(std::uint64_t slot, std::uint64_t tag, std::uint64_t key, const bexpr_record& like, int bucket) const {
     if (!TagMatches(slot, tag)) return false;
     const bexpr n = NodeOf(slot);
-    if ((!with_bucket_ || n->hash == bucket) && SameKeyFields(*n, like)) return true;
+    if ((!with_bucket_ || n->hash == bucket) && SameKeyFields<Op>(*n, like)) return true;
     return KeyOf(n) == key;
   }
+  template <int Op = AnyOp>
   std::size_t Find(std::uint64_t key, const bexpr_record& like, int bucket) const {
     if (slots_.empty()) return NoSlot;
     const std::uint64_t mixed = MixOf(key);
     const std::uint64_t tag = TagOf(mixed);
     for (std::size_t i = Home(mixed); slots_[i] != 0; i = (i + 1) & mask_) {
-      if (Matches(slots_[i], tag, key, like, bucket)) return i;
+      if (Matches<Op>(slots_[i], tag, key, like, bucket)) return i;
     }
     return NoSlot;
   }
@@ -471,20 +494,130 @@ void LinkKeyed(bexpr n, std::uint64_t key) {
 }
 void Link(bexpr n) { LinkKeyed(n, TableKey(*n, n->hash)); }
 
+// bexpr_hash, and below bexpr_equal, for records of operator Op.
+template <int Op>
+[[gnu::always_inline]] inline int HashOf(const bexpr_record& n) {
+  std::int32_t s = 0;
+  switch (OpOf<Op>(n)) {
+    case stop_op:
+      s = 0;
+      break;
+    case error_op:
+      s = 2;
+      break;
+    case catastrophe_op:
+      s = 12;
+      break;
+    case action_op:
+      s = W3 * n.gate + W7 * n.offer_count + W13 * R(n.offers) + W5 * R(n.continuation);
+      break;
+    case rename_op:
+      s = W5 * n.relabelling + W7 * R(n.body);
+      break;
+    case choice_op:
+    case disable_op:
+      s = W7 * R(n.left) + W11 * R(n.right);
+      break;
+    case guard_op:
+      s = W17 * R(n.condition) + W13 * R(n.body);
+      break;
+    case parallel_op:
+      s = W3 * ReferenceHash(SetSerial(n.sync_set)) + W5 * R(n.left) + W7 * R(n.right);
+      break;
+    case enable_op:
+      s = W11 * R(n.left) + W13 * R(n.right);
+      break;
+    case local_definition_op:
+      sbehexpr_Check(n.value == nullptr, "nil vexpr");
+      s = W17 * n.slot + W7 * n.var_name + W3 * R(n.value) + W5 * R(n.body);
+      break;
+    case value_choice_op:
+      s = W7 * R(n.variable) + W11 * R(n.body);
+      break;
+    case ranged_sum_op:
+      s = W7 * n.slot + 30 * n.current + W11 * R(n.body);
+      break;
+    case state_node_op:
+      s = WMinus19 * (n.state_number + n.file);
+      break;
+    case lts_node_op:
+      s = WMinus1 * (n.node_number + n.file);
+      break;
+    case process_call_op:
+      s = W17 * n.callee + W3 * R(n.actual_gates) + W17 * n.caller_number + W7 * n.arg_base;
+      break;
+    default:
+      sbehexpr_Check(true, "bad operator in hash code");
+  }
+  return std::abs(s % BhashModulus);
+}
+
+// With Op, b's operator is Op.
+template <int Op>
+[[gnu::always_inline]] inline bool EqualOf(const bexpr_record& a, const bexpr_record& b) {
+  if (a.op != b.op) return false;
+  switch (OpOf<Op>(b)) {
+    case stop_op:
+    case error_op:
+    case catastrophe_op:
+      return true;
+    case action_op: {
+      if (a.continuation != b.continuation || a.gate != b.gate) return false;
+      offer_list x = a.offers;
+      offer_list y = b.offers;
+      for (; x != nullptr && y != nullptr; x = x->next, y = y->next) {
+        if (!vexpr_equal(x->value, y->value)) return false;
+      }
+      if (x != nullptr || y != nullptr) return false;
+      return vexpr_equal(a.aux_value_1, b.aux_value_1) && vexpr_equal(a.aux_value_2, b.aux_value_2);
+    }
+    case rename_op:
+      return a.relabelling == b.relabelling && a.body == b.body;
+    case choice_op:
+    case disable_op:
+    case enable_op:
+      return a.left == b.left && a.right == b.right;
+    case guard_op:
+      return a.condition == b.condition && a.body == b.body;
+    case parallel_op:
+      return a.left == b.left && a.right == b.right && gate_set_equal(a.sync_set, b.sync_set);
+    case local_definition_op:
+      sbehexpr_Check(a.value == nullptr || b.value == nullptr, "nil vexpr");
+      return a.slot == b.slot && a.body == b.body && vexpr_equal(a.value, b.value);
+    case value_choice_op:
+      return a.variable == b.variable && a.body == b.body;
+    case ranged_sum_op:
+      return a.slot == b.slot && a.current == b.current && a.high == b.high && a.body == b.body;
+    case state_node_op:
+      return a.state_number == b.state_number && a.body == b.body;
+    case lts_node_op:
+      return a.file == b.file && a.node_number == b.node_number && a.body == b.body;
+    case process_call_op:
+      // arg_base is compared as well as hashed: two calls that differ only there use different slots.
+      return a.callee == b.callee && a.caller_number == b.caller_number && a.arg_base == b.arg_base &&
+             gate_list_equal(a.actual_gates, b.actual_gates);
+    default:
+      sbehexpr_Check(true, "unexpected operator in equality comparison");
+  }
+  return false;
+}
+
 // The first node of bucket h equal to templ, whose table key is key, or nil. Run on every step,
 // so kept inside its callers.
+template <int Op = AnyOp>
 [[gnu::always_inline]] inline bexpr FindKeyed(const bexpr_record& templ, int h, std::uint64_t key) {
   CheckBucket(h);
   // Two keys may be one: the bucket is checked too, so the node found is the bucket's first equal one.
-  for (bexpr n = g.table_index.First(key, templ, h); n != nullptr; n = n->same_key) {
-    if (n->hash == h && bexpr_equal(*n, templ)) return n;
+  for (bexpr n = g.table_index.First<Op>(key, templ, h); n != nullptr; n = n->same_key) {
+    if (n->hash == h && EqualOf<Op>(*n, templ)) return n;
   }
   return nullptr;
 }
 
 // bexpr_make with the template's bucket h and table key already known.
+template <int Op = AnyOp>
 bexpr MakeKeyed(const bexpr_record& templ, int h, std::uint64_t key) {
-  if (bexpr found = FindKeyed(templ, h, key); found != nullptr) return found;
+  if (bexpr found = FindKeyed<Op>(templ, h, key); found != nullptr) return found;
   bexpr n = g.nodes.Take();
   *n = templ;
   n->next = nullptr;
@@ -606,76 +739,15 @@ void bexpr_store_init() {
   CountAllocation(g.hash_table_kind);
 }
 
-int bexpr_hash(const bexpr_record& n) {
-  std::int32_t s = 0;
-  switch (n.op) {
-    case stop_op: s = 0; break;
-    case error_op: s = 2; break;
-    case catastrophe_op: s = 12; break;
-    case action_op: s = W3 * n.gate + W7 * n.offer_count + W13 * R(n.offers) + W5 * R(n.continuation); break;
-    case rename_op: s = W5 * n.relabelling + W7 * R(n.body); break;
-    case choice_op:
-    case disable_op: s = W7 * R(n.left) + W11 * R(n.right); break;
-    case guard_op: s = W17 * R(n.condition) + W13 * R(n.body); break;
-    case parallel_op:
-      s = W3 * ReferenceHash(SetSerial(n.sync_set)) + W5 * R(n.left) + W7 * R(n.right);
-      break;
-    case enable_op: s = W11 * R(n.left) + W13 * R(n.right); break;
-    case local_definition_op:
-      sbehexpr_Check(n.value == nullptr, "nil vexpr");
-      s = W17 * n.slot + W7 * n.var_name + W3 * R(n.value) + W5 * R(n.body);
-      break;
-    case value_choice_op: s = W7 * R(n.variable) + W11 * R(n.body); break;
-    case ranged_sum_op: s = W7 * n.slot + 30 * n.current + W11 * R(n.body); break;
-    case state_node_op: s = WMinus19 * (n.state_number + n.file); break;
-    case lts_node_op: s = WMinus1 * (n.node_number + n.file); break;
-    case process_call_op:
-      s = W17 * n.callee + W3 * R(n.actual_gates) + W17 * n.caller_number + W7 * n.arg_base;
-      break;
-    default: sbehexpr_Check(true, "bad operator in hash code");
-  }
-  return std::abs(s % BhashModulus);
-}
+int bexpr_hash(const bexpr_record& n) { return HashOf<AnyOp>(n); }
 
-bool bexpr_equal(const bexpr_record& a, const bexpr_record& b) {
-  if (a.op != b.op) return false;
-  switch (a.op) {
-    case stop_op:
-    case error_op:
-    case catastrophe_op: return true;
-    case action_op: {
-      if (a.continuation != b.continuation || a.gate != b.gate) return false;
-      offer_list x = a.offers;
-      offer_list y = b.offers;
-      for (; x != nullptr && y != nullptr; x = x->next, y = y->next) {
-        if (!vexpr_equal(x->value, y->value)) return false;
-      }
-      if (x != nullptr || y != nullptr) return false;
-      return vexpr_equal(a.aux_value_1, b.aux_value_1) && vexpr_equal(a.aux_value_2, b.aux_value_2);
-    }
-    case rename_op: return a.relabelling == b.relabelling && a.body == b.body;
-    case choice_op:
-    case disable_op:
-    case enable_op: return a.left == b.left && a.right == b.right;
-    case guard_op: return a.condition == b.condition && a.body == b.body;
-    case parallel_op: return a.left == b.left && a.right == b.right && gate_set_equal(a.sync_set, b.sync_set);
-    case local_definition_op:
-      sbehexpr_Check(a.value == nullptr || b.value == nullptr, "nil vexpr");
-      return a.slot == b.slot && a.body == b.body && vexpr_equal(a.value, b.value);
-    case value_choice_op: return a.variable == b.variable && a.body == b.body;
-    case ranged_sum_op: return a.slot == b.slot && a.current == b.current && a.high == b.high && a.body == b.body;
-    case state_node_op: return a.state_number == b.state_number && a.body == b.body;
-    case lts_node_op: return a.file == b.file && a.node_number == b.node_number && a.body == b.body;
-    case process_call_op:
-      // arg_base is compared as well as hashed: two calls that differ only there use different slots.
-      return a.callee == b.callee && a.caller_number == b.caller_number && a.arg_base == b.arg_base &&
-             gate_list_equal(a.actual_gates, b.actual_gates);
-    default: sbehexpr_Check(true, "unexpected operator in equality comparison");
-  }
-  return false;
-}
+bool bexpr_equal(const bexpr_record& a, const bexpr_record& b) { return EqualOf<AnyOp>(a, b); }
 
 bexpr bexpr_make(const bexpr_record& templ) {
+  if (templ.op == parallel_op) {
+    const int h = HashOf<parallel_op>(templ);
+    return MakeKeyed<parallel_op>(templ, h, TableKey<parallel_op>(templ, h));
+  }
   const int h = bexpr_hash(templ);
   return MakeKeyed(templ, h, TableKey(templ, h));
 }
@@ -685,6 +757,11 @@ std::int32_t bexpr_in_use() { return g.nodes.in_use; }
 bexpr bucket_find(int bucket, const bexpr_record& templ) { return FindKeyed(templ, bucket, TableKey(templ, bucket)); }
 
 void bexpr_lookup_prepare(bexpr_lookup& lookup) {
+  if (lookup.templ.op == parallel_op) {
+    lookup.hash = HashOf<parallel_op>(lookup.templ);
+    lookup.key = TableKey<parallel_op>(lookup.templ, lookup.hash);
+    return;
+  }
   lookup.hash = bexpr_hash(lookup.templ);
   lookup.key = TableKey(lookup.templ, lookup.hash);
 }
@@ -693,7 +770,10 @@ void bexpr_lookup_prefetch(const bexpr_lookup& lookup, bool node) {
   if (!g.bhash.empty()) g.table_index.Prefetch(lookup.key, node);
 }
 
-bexpr bexpr_lookup_make(const bexpr_lookup& lookup) { return MakeKeyed(lookup.templ, lookup.hash, lookup.key); }
+bexpr bexpr_lookup_make(const bexpr_lookup& lookup) {
+  return lookup.templ.op == parallel_op ? MakeKeyed<parallel_op>(lookup.templ, lookup.hash, lookup.key)
+                                        : MakeKeyed(lookup.templ, lookup.hash, lookup.key);
+}
 
 void bexpr_prefetch_operand(bexpr node) {
   PrefetchLine(&node->hash);  // with the operator and the serial
