@@ -99,6 +99,17 @@ void stack_push(state s) {
   g.top = c;
 }
 
+// An operand that needs no turn of its own on the stack: none, numbered, or finished.
+bool finished_operand(state s) { return s == nullptr || s->id > 0 || phase(s) == PhaseDone; }
+
+// What pushing and popping a finished operand leaves: a numbered one is not pushed; another takes a
+// cell and gives it back, which the record count sees.
+void pass_finished_operand(state s) {
+  if (s == nullptr || s->id > 0) return;
+  if (g.cells.WillGrow()) CountAllocation(g.stack_kind);
+  g.cells.Put(g.cells.Get());
+}
+
 void stack_pop() {
   strgen_Check(g.top == nullptr, "stack underflow");
   StackCell* c = g.top;
@@ -560,6 +571,13 @@ void compute_state_transitions(state s, bool& incomplete, strgen_mode mode, data
     state top = c->s;
     int p = phase(top);
     if (p != PhaseDone) set_phase(top, ++p);
+    auto own_turn = [&](state left, state right) {
+      if (mode == simulation_mode && data_length(display_data) < top->data_size) {
+        data_table_free(display_data);
+        display_data = data_table_new(top->data_size, top->data, top->data_size, 0);
+      }
+      compute_transitions(top, left, right);
+    };
     switch (p) {
       case PhaseLeft: {
         state l = nullptr;
@@ -569,6 +587,14 @@ void compute_state_transitions(state s, bool& incomplete, strgen_mode mode, data
         // their misses overlap each other and the walk of the operands.
         if (l != nullptr) PrefetchLine(state_transitions(l));
         if (r != nullptr) PrefetchLine(state_transitions(r));
+        if (finished_operand(l) && finished_operand(r)) {
+          // The operands' turns would only pass them back: the state's own turn comes now.
+          pass_finished_operand(l);
+          pass_finished_operand(r);
+          set_phase(top, PhaseOwn);
+          own_turn(l, r);
+          break;
+        }
         c->saved = r;
         stack_push(l);
         break;
@@ -580,11 +606,7 @@ void compute_state_transitions(state s, bool& incomplete, strgen_mode mode, data
         break;
       }
       case PhaseOwn:
-        if (mode == simulation_mode && data_length(display_data) < top->data_size) {
-          data_table_free(display_data);
-          display_data = data_table_new(top->data_size, top->data, top->data_size, 0);
-        }
-        compute_transitions(top, c->saved, g.last);
+        own_turn(c->saved, g.last);
         break;
       default:
         stack_pop();
