@@ -9,6 +9,7 @@
 
 #include "behaviour/behaviour.h"
 #include "behaviour/sbehcons.h"
+#include "foundation/memstat.h"
 #include "lotos/sgatelis.h"
 #include "lotos/svalcons.h"
 #include "tests/support/halt_capture.h"
@@ -284,6 +285,30 @@ TEST_F(strgen, OperandStatesKeepTheirTransitionsWithoutANumber) {
   EXPECT_EQ(state_id(left), -4);  // done, not numbered
   EXPECT_NE(state_transitions(left), nullptr);
   EXPECT_EQ(state_id(s), -4);
+}
+
+// An operand finished before takes a stack record as a turn of its own would: the count of the
+// stack's records is the deepest the stack went.
+TEST_F(strgen, AFinishedOperandCountsOnTheStackAsATurnOfItsOwn) {
+  const int kind = FindRecordType("state_space_stack");
+  ASSERT_NE(kind, 0);
+  const int before = RecordType(kind).count;
+  gate_list a = nullptr;
+  gate_list b = nullptr;
+  gate_list c = nullptr;
+  gate_list_add(a, gate_add("a"));
+  gate_list_add(b, gate_add("b"));
+  gate_list_add(c, gate_add("c"));
+  bexpr g = Prefix("a", stop);
+  bexpr to_b = bexpr_relabel_gates(a, b, g);
+  bexpr to_c = bexpr_relabel_gates(a, c, g);
+  ASSERT_TRUE(to_b->op == rename_op && to_b->body == g && to_c->op == rename_op && to_c->body == g);
+  bexpr both = bexpr_choice(to_b, to_c);
+  x.Arcs(bexpr_choice(g, Prefix("d", both)));  // the choice, then each operand above it
+  EXPECT_EQ(RecordType(kind).count - before, 2);
+  // The choice, a relabelling above it, and g, finished, above that.
+  EXPECT_EQ(x.Arcs(both).size(), 2u);
+  EXPECT_EQ(RecordType(kind).count - before, 3);
 }
 
 }  // namespace
