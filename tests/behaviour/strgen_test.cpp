@@ -12,6 +12,7 @@
 #include "foundation/memstat.h"
 #include "lotos/sgatelis.h"
 #include "lotos/svalcons.h"
+#include "tests/support/flavour_skip.h"
 #include "tests/support/halt_capture.h"
 
 namespace qur {
@@ -290,6 +291,7 @@ TEST_F(strgen, OperandStatesKeepTheirTransitionsWithoutANumber) {
 // An operand finished before takes a stack record as a turn of its own would: the count of the
 // stack's records is the deepest the stack went.
 TEST_F(strgen, AFinishedOperandCountsOnTheStackAsATurnOfItsOwn) {
+  if (WindowsFlavour) GTEST_SKIP() << test::NoRecordStatistics;
   const int kind = FindRecordType("state_space_stack");
   ASSERT_NE(kind, 0);
   const int before = RecordType(kind).count;
