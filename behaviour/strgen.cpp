@@ -51,7 +51,8 @@ struct ParallelStep {
 
 // One transition of a relabelled state, from one of the operand's.
 struct RenameStep {
-  transition t = nullptr;
+  action from = nullptr;  // the operand's transition: its action and target
+  std::uint32_t from_target = 0;
   bexpr body = nullptr;   // the behaviour of the transition's target
   bool prepared = false;  // the lookup is the one the relabelling's node begins with
   bexpr_lookup lookup;
@@ -69,6 +70,15 @@ struct State {
   std::size_t steps_count = 0;
   std::uint32_t steps_state = 0;
   std::uint64_t steps_epoch = 0;
+  // A composition under a relabelling gets no list: the relabelling's turn, which comes right
+  // after, reads the steps instead (a repeated arc gives a repeat the relabelling leaves out).
+  std::uint32_t kept_state = 0;
+  bool for_relabelling = false;  // the composition computed next is one of those
+  // By state serial: the compositions done without a list. Any other reader of such a list gets
+  // it made first, from the operands, whose lists are complete.
+  std::vector<std::uint64_t> left_out;
+  std::size_t left_out_count = 0;
+  std::uint64_t epoch = 0;  // of the store the two above are about
   StackCell* top = nullptr;
   state last = nullptr;  // the state the last push found finished, or the last pop removed
   int stack_kind = 0;
@@ -82,6 +92,8 @@ void set_phase(state s, int p) {
   if (s->id <= 0) s->id = 1 - p;
 }
 
+void make_left_out_list(state s);
+
 void stack_push(state s) {
   g.last = nullptr;
   if (s == nullptr) return;
@@ -89,6 +101,8 @@ void stack_push(state s) {
     g.last = s;
     return;
   }
+  // A composition whose list was left out is done: it goes on as a done state would.
+  if (s->id == 0 && g.left_out_count != 0) make_left_out_list(s);
   strgen_Check(s->behaviour == nullptr, "stack_push: nil pointer");
   strgen_Check(phase(s) == PhaseLeft, "uncontrolled recursion left");
   strgen_Check(phase(s) == PhaseRight && s->behaviour->op != value_choice_op, "uncontrolled recursion right");
@@ -117,6 +131,32 @@ void stack_pop() {
   strgen_Check(c->s->id != 1 - PhaseDone, "stack pop phase error");
   g.top = c->link;
   g.cells.Put(c);
+}
+
+// The list of a composition done without one, until a reader has it made.
+void leave_out_list(state s) {
+  const std::size_t word = s->serial >> 6;
+  if (word >= g.left_out.size()) g.left_out.resize(word + 1, 0);
+  g.left_out[word] |= std::uint64_t{1} << (s->serial & 63);
+  ++g.left_out_count;
+}
+
+bool list_left_out(state s) {
+  if (s == nullptr || g.left_out_count == 0) return false;
+  const std::size_t word = s->serial >> 6;
+  return word < g.left_out.size() && ((g.left_out[word] >> (s->serial & 63)) & 1) != 0;
+}
+
+bool steps_kept_for(state s) { return s != nullptr && g.kept_state == s->serial; }
+
+// The serials above are those of the store they were taken in: a cleared store makes them others'.
+void forget_cleared_store() {
+  const std::uint64_t epoch = state_space_epoch();
+  if (epoch == g.epoch) return;
+  g.epoch = epoch;
+  g.kept_state = 0;
+  g.left_out.clear();
+  g.left_out_count = 0;
 }
 
 int data_length(data_table d) {
@@ -285,26 +325,41 @@ void compute_action_transitions(state s, bexpr b) {
 // the steps' cache misses overlap (see the parallel composition below).
 void compute_rename_transitions(state s, state l, gpl_index relabelling) {
   std::size_t count = 0;
-  for (transition t = state_transitions(l); t != nullptr; t = transition_next(t)) NextStep(g.rename_steps, count).t = t;
+  const bool kept = steps_kept_for(l);
+  if (kept) {
+    for (std::size_t i = 0; i < g.steps_count; ++i) {
+      RenameStep& step = NextStep(g.rename_steps, count);
+      step.from = g.steps[i].a;
+      step.from_target = g.steps[i].target;
+      step.body = g.steps[i].behaviour;
+    }
+  } else {
+    for (transition t = state_transitions(l); t != nullptr; t = transition_next(t)) {
+      RenameStep& step = NextStep(g.rename_steps, count);
+      step.from = transition_action(t);
+      step.from_target = t->target;
+      step.body = nullptr;
+    }
+  }
   const std::span<RenameStep> steps(g.rename_steps.data(), count);
   const bool prefetch = steps.size() > 1 && bexpr_in_use() > PrefetchFromNodes;
   // The operand is mostly the composition computed just before: its list is its steps in their
   // order (without repeated arcs), and they know the behaviours of its targets, which are then
   // not read. Another target is asked for first.
   const std::size_t known_steps =
-      g.steps_state == l->serial && g.steps_epoch == state_space_epoch() ? g.steps_count : 0;
+      !kept && g.steps_state == l->serial && g.steps_epoch == state_space_epoch() ? g.steps_count : 0;
   std::size_t made = 0;
   for (RenameStep& step : steps) {
-    step.body = nullptr;
-    while (made < known_steps && g.steps[made].target != step.t->target) ++made;
+    if (step.body != nullptr) continue;
+    while (made < known_steps && g.steps[made].target != step.from_target) ++made;
     if (made < known_steps) step.body = g.steps[made++].behaviour;
-    if (prefetch && step.body == nullptr) PrefetchLine(transition_target(step.t));
+    if (prefetch && step.body == nullptr) PrefetchLine(sstates_view::StateOf(step.from_target));
   }
   // Without data a target is the state of the relabelled node alone: a composition keeps the one
   // it was relabelled to, and such a step needs neither a hash nor the node.
   const bool recall = s->data_size == 0 && s->data == nullptr;
   for (RenameStep& step : steps) {
-    if (step.body == nullptr) step.body = transition_target(step.t)->behaviour;
+    if (step.body == nullptr) step.body = sstates_view::StateOf(step.from_target)->behaviour;
     step.target = recall ? relabelled_state_known(step.body, relabelling) : 0;
     if (prefetch && step.target == 0) bexpr_prefetch_operand(step.body);
   }
@@ -315,12 +370,13 @@ void compute_rename_transitions(state s, state l, gpl_index relabelling) {
   // The actions need no node: they are found while the index slots are on their way. An action
   // whose gate stays is the step's own, the one action of its gate and values.
   for (RenameStep& step : steps) {
-    transition t = step.t;
-    const gate_id gate = transition_gate(t);
+    const action from = step.from;
+    const gate_id gate = action_gate(from);
     const gate_id image = gpl_apply(gate, relabelling);
     step.a = image == gate
-                 ? transition_action(t)
-                 : action_find_or_new(image, transition_data_size(t), transition_sorts(t), transition_data(t));
+                 ? from
+                 : action_find_or_new(image, action_offer_count(from), from == nullptr ? nullptr : from->sorts,
+                                      from == nullptr ? nullptr : from->values);
   }
   if (prefetch)
     for (const RenameStep& step : steps)
@@ -338,6 +394,11 @@ void compute_rename_transitions(state s, state l, gpl_index relabelling) {
     if (recall && state_found_again(step.behaviour)) relabelled_state_keep(step.body, relabelling, step.target);
   }
   add_arcs(s, steps);
+  if (kept) {
+    // Read once: whoever takes the composition up again has its list made.
+    g.kept_state = 0;
+    state_id_set(l, 0);
+  }
 }
 
 void compute_parallel_composisition_transitions(state s, state l, state r, gate_set sync) {
@@ -404,7 +465,13 @@ void compute_parallel_composisition_transitions(state s, state l, state r, gate_
     // found through its node has not been read yet.
     if (prefetch && step.target <= known) PrefetchLine(sstates_view::StateOf(step.target));
   }
-  add_arcs(s, steps);
+  if (g.for_relabelling) {
+    g.for_relabelling = false;
+    g.kept_state = s->serial;
+    leave_out_list(s);
+  } else {
+    add_arcs(s, steps);
+  }
   g.steps_count = steps.size();
   g.steps_state = s->serial;
   g.steps_epoch = state_space_epoch();
@@ -564,7 +631,29 @@ void compute_transitions(state s, state left, state right) {
   }
 }
 
+namespace {
+
+// The list of a composition done without one, from its operands' complete lists; the state is
+// then done.
+void make_left_out_list(state s) {
+  if (!list_left_out(s)) return;
+  g.left_out[s->serial >> 6] &= ~(std::uint64_t{1} << (s->serial & 63));
+  --g.left_out_count;
+  strgen_Check(s->behaviour->op != parallel_op, "a list left out is not a composition's");
+  state l = nullptr;
+  state r = nullptr;
+  bool incomplete = false;  // a composition's operands are states of its operands alone
+  get_substates(s, l, r, incomplete);
+  strgen_Check(phase(l) != PhaseDone || phase(r) != PhaseDone, "a composition's operands are not done");
+  compute_transitions(s, l, r);
+  set_phase(s, PhaseDone);
+}
+
+}  // namespace
+
 void compute_state_transitions(state s, bool& incomplete, strgen_mode mode, data_table& display_data) {
+  forget_cleared_store();
+  g.for_relabelling = false;  // a halt may have left it
   stack_push(s);
   while (g.top != nullptr) {
     StackCell* c = g.top;
@@ -576,6 +665,10 @@ void compute_state_transitions(state s, bool& incomplete, strgen_mode mode, data
         data_table_free(display_data);
         display_data = data_table_new(top->data_size, top->data, top->data_size, 0);
       }
+      // A composition under a relabelling is read once, by the relabelling's turn that follows: it
+      // needs no list of its own.
+      g.for_relabelling = mode == generation_mode && top->behaviour->op == parallel_op && c->link != nullptr &&
+                          c->link->s->behaviour->op == rename_op;
       compute_transitions(top, left, right);
     };
     switch (p) {

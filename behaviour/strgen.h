@@ -19,6 +19,8 @@ inline void strgen_Check(bool failed, std::string_view message) {
 }
 
 // Computes the transitions of the state and of every operand state below it that has none yet.
+// In generation mode a composition that only the relabelling above it reads is left without a
+// list of its own; it gets one when anything else takes it up.
 // A $CATASTROPHE state met on the way sets incomplete. In simulation mode, display_data is given
 // the data of each state that holds more slots than it (the caller owns display_data).
 void compute_state_transitions(state s, bool& incomplete, strgen_mode mode, data_table& display_data);

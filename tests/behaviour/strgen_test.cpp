@@ -239,6 +239,73 @@ TEST_F(strgen, ARelabelledCompositionKnowsItsTargetForItsRelabellingOnly) {
   EXPECT_EQ(x.Arcs(hide_after(c, "a")), (Arcs{"a -> hide c"}));
 }
 
+// A composition read only by the relabelling above it gets no list of its own; whatever takes it
+// up after that gets the list it would have had.
+TEST_F(strgen, ACompositionReadByARelabellingAloneGetsItsListWhenTakenUpAgain) {
+  bexpr both = bexpr_interleave(Prefix("c", stop), Prefix("d", stop));
+  gate_list c = nullptr;
+  gate_list_add(c, gate_add("c"));
+  gate_list d = nullptr;
+  gate_list_add(d, gate_add("d"));
+  state_space_clear();
+  state full = state_find_or_new(both, 0, nullptr);
+  ASSERT_EQ(x.Arcs(full).size(), 2u);  // the store orders the operands: d's first
+  auto after = [full](const char* gate) {
+    for (transition t = state_transitions(full); t != nullptr; t = transition_next(t))
+      if (gate_name(transition_gate(t)) == gate) return state_bexpr(transition_target(t));
+    return bexpr{};
+  };
+  bexpr after_c = after("c");
+  bexpr after_d = after("d");
+  x.names.push_back({after_c, "after c"});
+  x.names.push_back({after_d, "after d"});
+  x.names.push_back({bexpr_hide(c, after_c), "hide c, after c"});
+  x.names.push_back({bexpr_hide(c, after_d), "hide c, after d"});
+  x.names.push_back({bexpr_hide(d, after_c), "hide d, after c"});
+  x.names.push_back({bexpr_hide(d, after_d), "hide d, after d"});
+  const Arcs listed{"d -> after d", "c -> after c"};
+  const Arcs hidden{"d -> hide c, after d", "i -> hide c, after c"};
+  struct Case {
+    const char* name;
+    bexpr taken_up;
+    Arcs arcs;
+  } cases[] = {
+      {"as a state", both, listed},
+      {"as an operand", bexpr_choice(Prefix("a", stop), both), {"a -> stop", "d -> after d", "c -> after c"}},
+      {"by another relabelling", bexpr_hide(d, both), {"i -> hide d, after d", "c -> hide d, after c"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    state_space_clear();
+    EXPECT_EQ(x.Arcs(bexpr_hide(c, both)), hidden);
+    state composition = state_find_or_new(both, 0, nullptr);
+    EXPECT_EQ(state_transitions(composition), nullptr);
+    EXPECT_EQ(x.Arcs(k.taken_up), k.arcs);
+    EXPECT_EQ(state_id(composition), -4);  // done, with its list
+    EXPECT_EQ(x.Arcs(composition), listed);
+  }
+  // Taken up in the same walk: the right operand of a disabling comes after the left.
+  state_space_clear();
+  x.names.push_back({bexpr_disable(bexpr_hide(c, after_d), both), "hide c, after d [> both"});
+  x.names.push_back({bexpr_disable(bexpr_hide(c, after_c), both), "hide c, after c [> both"});
+  EXPECT_EQ(x.Arcs(bexpr_disable(bexpr_hide(c, both), both)),
+            (Arcs{"d -> after d", "c -> after c", "d -> hide c, after d [> both", "i -> hide c, after c [> both"}));
+}
+
+// The compositions left without a list are those of the store they were left in: after a clear
+// their serials are other states'.
+TEST_F(strgen, AClearedStoreForgetsTheListsItLeftOut) {
+  gate_list c = nullptr;
+  gate_list_add(c, gate_add("c"));
+  x.Arcs(bexpr_hide(c, bexpr_interleave(Prefix("c", stop), Prefix("d", stop))));  // its operand is state 2
+  state_space_clear();
+  bexpr b_stop = Prefix("b", stop);
+  x.names.push_back({b_stop, "b;stop"});
+  state first = state_find_or_new(Prefix("a", b_stop), 0, nullptr);
+  EXPECT_EQ(x.Arcs(first), (Arcs{"a -> b;stop"}));
+  EXPECT_EQ(x.Arcs(transition_target(state_transitions(first))), (Arcs{"b -> stop"}));  // state 2
+}
+
 TEST_F(strgen, LetBindsTheSlotAndTheTargetKeepsTheBinding) {
   vexpr n = Var(0, IntSort, 0);
   bexpr b_n = Prefix("b", {n}, stop);
