@@ -92,6 +92,13 @@ void set_phase(state s, int p) {
   if (s->id <= 0) s->id = 1 - p;
 }
 
+// Whether s is a composition done without its list (see leave_out_list below).
+bool list_left_out(state s) {
+  if (s == nullptr || g.left_out_count == 0) return false;
+  const std::size_t word = s->serial >> 6;
+  return word < g.left_out.size() && ((g.left_out[word] >> (s->serial & 63)) & 1) != 0;
+}
+
 void make_left_out_list(state s);
 
 void stack_push(state s) {
@@ -102,7 +109,7 @@ void stack_push(state s) {
     return;
   }
   // A composition whose list was left out is done: it goes on as a done state would.
-  if (s->id == 0 && g.left_out_count != 0) make_left_out_list(s);
+  if (s->id == 0 && list_left_out(s)) make_left_out_list(s);
   strgen_Check(s->behaviour == nullptr, "stack_push: nil pointer");
   strgen_Check(phase(s) == PhaseLeft, "uncontrolled recursion left");
   strgen_Check(phase(s) == PhaseRight && s->behaviour->op != value_choice_op, "uncontrolled recursion right");
@@ -139,12 +146,6 @@ void leave_out_list(state s) {
   if (word >= g.left_out.size()) g.left_out.resize(word + 1, 0);
   g.left_out[word] |= std::uint64_t{1} << (s->serial & 63);
   ++g.left_out_count;
-}
-
-bool list_left_out(state s) {
-  if (s == nullptr || g.left_out_count == 0) return false;
-  const std::size_t word = s->serial >> 6;
-  return word < g.left_out.size() && ((g.left_out[word] >> (s->serial & 63)) & 1) != 0;
 }
 
 bool steps_kept_for(state s) { return s != nullptr && g.kept_state == s->serial; }
@@ -371,12 +372,12 @@ void compute_rename_transitions(state s, state l, gpl_index relabelling) {
   // whose gate stays is the step's own, the one action of its gate and values.
   for (RenameStep& step : steps) {
     const action from = step.from;
-    const gate_id gate = action_gate(from);
+    const gate_id gate = from == nullptr ? gate_i : from->gate;
     const gate_id image = gpl_apply(gate, relabelling);
-    step.a = image == gate
-                 ? from
-                 : action_find_or_new(image, action_offer_count(from), from == nullptr ? nullptr : from->sorts,
-                                      from == nullptr ? nullptr : from->values);
+    step.a = image == gate ? from
+                           : action_find_or_new(image, from == nullptr ? 0 : from->offer_count,
+                                                from == nullptr ? nullptr : from->sorts,
+                                                from == nullptr ? nullptr : from->values);
   }
   if (prefetch)
     for (const RenameStep& step : steps)
@@ -636,7 +637,6 @@ namespace {
 // The list of a composition done without one, from its operands' complete lists; the state is
 // then done.
 void make_left_out_list(state s) {
-  if (!list_left_out(s)) return;
   g.left_out[s->serial >> 6] &= ~(std::uint64_t{1} << (s->serial & 63));
   --g.left_out_count;
   strgen_Check(s->behaviour->op != parallel_op, "a list left out is not a composition's");
