@@ -72,13 +72,12 @@ struct State {
   std::uint64_t steps_epoch = 0;
   // A composition under a relabelling gets no list: the relabelling's turn, which comes right
   // after, reads the steps instead (a repeated arc gives a repeat the relabelling leaves out).
-  std::uint32_t kept_state = 0;
   bool for_relabelling = false;  // the composition computed next is one of those
   // By state serial: the compositions done without a list. Any other reader of such a list gets
   // it made first, from the operands, whose lists are complete.
   std::vector<std::uint64_t> left_out;
   std::size_t left_out_count = 0;
-  std::uint64_t epoch = 0;  // of the store the two above are about
+  std::uint64_t epoch = 0;  // of the store the marks are about
   StackCell* top = nullptr;
   state last = nullptr;  // the state the last push found finished, or the last pop removed
   int stack_kind = 0;
@@ -148,14 +147,16 @@ void leave_out_list(state s) {
   ++g.left_out_count;
 }
 
-bool steps_kept_for(state s) { return s != nullptr && g.kept_state == s->serial; }
+// Whether the steps are those of s, computed last and left out of a list.
+bool steps_kept_for(state s) {
+  return g.steps_state == s->serial && g.steps_epoch == state_space_epoch() && list_left_out(s);
+}
 
 // The serials above are those of the store they were taken in: a cleared store makes them others'.
 void forget_cleared_store() {
   const std::uint64_t epoch = state_space_epoch();
   if (epoch == g.epoch) return;
   g.epoch = epoch;
-  g.kept_state = 0;
   g.left_out.clear();
   g.left_out_count = 0;
 }
@@ -395,11 +396,7 @@ void compute_rename_transitions(state s, state l, gpl_index relabelling) {
     if (recall && state_found_again(step.behaviour)) relabelled_state_keep(step.body, relabelling, step.target);
   }
   add_arcs(s, steps);
-  if (kept) {
-    // Read once: whoever takes the composition up again has its list made.
-    g.kept_state = 0;
-    state_id_set(l, 0);
-  }
+  if (kept) state_id_set(l, 0);  // read once: whoever takes it up again has its list made
 }
 
 void compute_parallel_composisition_transitions(state s, state l, state r, gate_set sync) {
@@ -468,7 +465,6 @@ void compute_parallel_composisition_transitions(state s, state l, state r, gate_
   }
   if (g.for_relabelling) {
     g.for_relabelling = false;
-    g.kept_state = s->serial;
     leave_out_list(s);
   } else {
     add_arcs(s, steps);
