@@ -190,7 +190,7 @@ template <int Op = AnyOp>
 // Candidate lists of equal nodes. The key covers every field that equality compares exactly
 // (references by identity, numbers by value) and nothing it compares by content, since value
 // expressions and gate lists may change content under a node. Each key leads to its nodes, newest
-// first (linked through same_key), which is their order in the chain.
+// first (each to the next older through Older), which is their order in the chain.
 // Open addressing with linear probing. A slot is one word: the newest node of its key, the distance
 // from its home slot, and 16 bits of the key, so a probe reads one cache line and no node unless
 // those bits match. Where they do, the slot is the key's if its node has the key: plain when the
@@ -224,27 +224,35 @@ class CandidateIndex {
       ++count_;
       slots_[i] = Pack(n, (i - home) & mask_, tag);
     } else {
-      n->same_key = NodeOf(slots_[i]);
+      older_[n->serial] = NodeOf(slots_[i]);
       slots_[i] = Repack(slots_[i], n);
     }
+  }
+  // The next older node under the key of n, which is under it, or nil.
+  bexpr Older(bexpr n) const {
+    if (older_.empty()) return nullptr;
+    const auto it = older_.find(n->serial);
+    return it == older_.end() ? nullptr : it->second;
   }
   // Unlinks n, whose key this is, from the nodes under the key; nothing when it is not there.
   void Remove(std::uint64_t key, bexpr n) {
     const std::size_t i = Find(key, *n, n->hash);
     if (i == NoSlot) return;
     const bexpr newest = NodeOf(slots_[i]);
+    const bexpr older = Older(n);
     if (newest == n) {
-      if (n->same_key != nullptr) {
-        slots_[i] = Repack(slots_[i], n->same_key);
+      if (older != nullptr) {
+        slots_[i] = Repack(slots_[i], older);
       } else {
         Release(i);
       }
     } else {
-      bexpr* link = &newest->same_key;
-      while (*link != nullptr && *link != n) link = &(*link)->same_key;
-      if (*link != nullptr) *link = n->same_key;
+      bexpr newer = newest;
+      while (newer != nullptr && Older(newer) != n) newer = Older(newer);
+      if (newer != nullptr && older != nullptr) older_[newer->serial] = older;
+      if (newer != nullptr && older == nullptr) older_.erase(newer->serial);
     }
-    n->same_key = nullptr;
+    if (older != nullptr) older_.erase(n->serial);
   }
   void Prefetch(std::uint64_t key, bool node) const {
     if (slots_.empty()) return;
@@ -257,18 +265,16 @@ class CandidateIndex {
     const std::uint64_t tag = TagOf(mixed);
     for (; slots_[i] != 0; i = (i + 1) & mask_) {
       if (!TagMatches(slots_[i], tag)) continue;
-      // The lines equality, a state lookup and a relabelling after read: from the operator to a
-      // composition's relabelled state. A node of another key with the same bits costs a wasted
-      // request, never a wrong result.
-      const bexpr n = NodeOf(slots_[i]);
-      PrefetchLine(&n->op);
-      PrefetchLine(&n->relabelled_by);
+      // The line equality, a state lookup and a relabelling after read: the node. A node of
+      // another key with the same bits costs a wasted request, never a wrong result.
+      PrefetchLine(NodeOf(slots_[i]));
       return;
     }
   }
   void Clear() {
     slots_.clear();
     slots_.shrink_to_fit();
+    older_.clear();
     count_ = 0;
     mask_ = 0;
     size_bits_ = 0;
@@ -397,13 +403,13 @@ class CandidateIndex {
       }
     }
   }
-  // The lines of a node its key reads.
-  static void PrefetchNode(bexpr n) {
-    PrefetchLine(&n->op);
-    PrefetchLine(&n->operand_words[3]);
-  }
+  static void PrefetchNode(bexpr n) { PrefetchLine(n); }  // the line its key reads
 
   std::vector<std::uint64_t> slots_;
+  // The older nodes of a key, by the serial of the next newer one: a key has more than one node
+  // only where equal keys hold unequal value expressions, so this stays empty almost always and
+  // a node needs no link of its own. Looked up, never iterated.
+  std::unordered_map<std::uint32_t, bexpr> older_;
   std::size_t count_ = 0;
   std::size_t mask_ = 0;
   int size_bits_ = 0;       // the table has 2^size_bits_ slots
@@ -608,7 +614,7 @@ template <int Op = AnyOp>
 [[gnu::always_inline]] inline bexpr FindKeyed(const bexpr_record& templ, int h, std::uint64_t key) {
   CheckBucket(h);
   // Two keys may be one: the bucket is checked too, so the node found is the bucket's first equal one.
-  for (bexpr n = g.table_index.First<Op>(key, templ, h); n != nullptr; n = n->same_key) {
+  for (bexpr n = g.table_index.First<Op>(key, templ, h); n != nullptr; n = g.table_index.Older(n)) {
     if (n->hash == h && EqualOf<Op>(*n, templ)) return n;
   }
   return nullptr;
@@ -622,7 +628,6 @@ bexpr MakeKeyed(const bexpr_record& templ, int h, std::uint64_t key) {
   *n = templ;
   n->next = nullptr;
   n->owner = nullptr;
-  n->same_key = nullptr;
   n->no_data_state = 0;
   if (n->op == parallel_op) n->relabelled_state = 0;
   n->serial = NextSerial(g.last_node_serial, "too many behaviour expressions made");
@@ -649,7 +654,6 @@ offer_list Overwrite(bexpr n, const bexpr_record& templ) {
   *n = templ;
   n->serial = serial;
   n->no_data_state = no_data_state;
-  n->same_key = nullptr;
   if (n->op == parallel_op) n->relabelled_state = 0;  // its relabelling may now be another
   if (n->op == action_op) n->offers = copy;
   HoldOffers(copy);
@@ -1035,7 +1039,7 @@ void bexpr_replace(bexpr node, const bexpr_record& templ) {
   // Waiting nodes equal to the old content take the new one. They keep the bucket of this node,
   // where their class is found, even when their own copy of the offers would hash elsewhere.
   std::vector<bexpr> rewritten;
-  for (bexpr d = g.duplicate_index.First(EqualityKey(old), old, 0); d != nullptr; d = d->same_key) {
+  for (bexpr d = g.duplicate_index.First(EqualityKey(old), old, 0); d != nullptr; d = g.duplicate_index.Older(d)) {
     if (d != node && bexpr_equal(*d, old)) rewritten.push_back(d);
   }
   for (bexpr d : rewritten) {

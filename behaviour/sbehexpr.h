@@ -59,15 +59,13 @@ using bexpr = bexpr_record*;
 
 // A node, or a template for one. Only the operands of `op` are meaningful: the operand groups of
 // the operator families share their storage, so a template starts with all of them zero and sets
-// only those of its operator, and a field is read only for an operator that has it. What a lookup
-// reads (the operator, the identity, the index chain and a composition's operands) lies in the
-// first 64 bytes.
+// only those of its operator, and a field is read only for an operator that has it. A node is one
+// cache line: the node pool's blocks start on a line, so a lookup reads one line, not two.
 struct bexpr_record {
   std::uint8_t gc_mark = 0;
   bexpr_operator op = stop_op;
-  std::int16_t hash = 0;     // bucket of the current content (bookkeeping, with serial and same_key)
+  std::int16_t hash = 0;     // bucket of the current content (bookkeeping, with serial)
   std::uint32_t serial = 0;  // creation number: the node's identity in hashes, never an address
-  bexpr same_key = nullptr;  // next older node of the store's index entry for this content
   // The number of the state of this node without data, once the state store made one (the store
   // keeps it); 0 before
   std::uint32_t no_data_state = 0;
@@ -124,7 +122,7 @@ struct bexpr_record {
     };
   };
 };
-static_assert(sizeof(bexpr_record) == 72, "the operands of the operator families overlap");
+static_assert(sizeof(bexpr_record) == 64, "the operands of the operator families overlap, and a node is a cache line");
 
 // A formal definition of a process (or of a state of a state machine). Never freed.
 struct process_definition_record {

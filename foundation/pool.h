@@ -18,10 +18,12 @@ template <class T>
 class Pool {
   // New records are built in blocks that never move, so a record costs no heap block of its own and
   // dropping the pool frees a few blocks, not every record. The blocks double from 16 KB up to 2 MB:
-  // a small pool stays small and a large one asks the heap rarely.
+  // a small pool stays small and a large one asks the heap rarely. A block starts on a cache line,
+  // so records of a line's size each lie in one line.
   static constexpr std::size_t FirstBlockBytes = 16384;
   static constexpr int Doublings = 7;  // to 2 MB
-  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "blocks are aligned for the heap's default");
+  static constexpr std::align_val_t BlockAlignment{64};
+  static_assert(alignof(T) <= 64, "blocks are aligned for a cache line");
   static std::size_t BlockBytes(std::size_t index) {
     const std::size_t bytes = FirstBlockBytes << std::min<std::size_t>(index, Doublings);
     return std::max(bytes, sizeof(T));
@@ -39,7 +41,7 @@ class Pool {
       if constexpr (!std::is_trivially_destructible_v<T>) {
         std::destroy_n(blocks_[b], b + 1 == blocks_.size() ? built_in_last_ : BlockRecords(b));
       }
-      ::operator delete(blocks_[b]);
+      ::operator delete(blocks_[b], BlockAlignment);
     }
     blocks_.clear();
     built_ = 0;
@@ -71,7 +73,7 @@ class Pool {
     if (free_.empty()) {
       CheckMemory();
       if (blocks_.empty() || built_in_last_ == BlockRecords(blocks_.size() - 1)) {
-        blocks_.push_back(static_cast<T*>(::operator new(BlockBytes(blocks_.size()))));
+        blocks_.push_back(static_cast<T*>(::operator new(BlockBytes(blocks_.size()), BlockAlignment)));
         built_in_last_ = 0;
       }
       T* r = blocks_.back() + built_in_last_;

@@ -403,6 +403,39 @@ TEST_F(sbehexpr, ManyNodesStayFoundThroughGrowthAndCollection) {
   g_kept.clear();
 }
 
+// Prefixes of one gate and continuation with an offer each share one key; their offer lists spread
+// them over the buckets, so each bucket holds several unequal nodes of that key. Collecting every
+// node but each third takes nodes out of those lists at their front, middle and end.
+TEST_F(sbehexpr, UnequalNodesOfOneKeyStayFoundThroughCollection) {
+  constexpr int Count = 6000;  // about three to a bucket
+  bexpr stop = bexpr_stop();
+  g_kept.clear();
+  std::vector<bexpr> lost;
+  for (int k = 0; k < Count; ++k) (k % 3 == 0 ? g_kept : lost).push_back(test::OfferPrefix("a", k, stop));
+  auto misfound = [&](const std::vector<bexpr>& nodes) {  // nodes their own content does not find
+    int count = 0;
+    for (bexpr n : nodes) count += bexpr_make(*n) != n;
+    return count;
+  };
+  EXPECT_EQ(misfound(g_kept), 0);
+  EXPECT_EQ(misfound(lost), 0);
+  const int before = bexpr_in_use();
+  gc_register_roots([] {
+    for (bexpr n : g_kept) gc_mark_from(n);
+  });
+  test::CaptureLines(collect_garbage);
+  EXPECT_EQ(bexpr_in_use(), before - static_cast<int>(lost.size()));
+  EXPECT_EQ(misfound(g_kept), 0);
+  lost.clear();
+  for (int k = 0; k < Count; ++k) {
+    if (k % 3 != 0) lost.push_back(test::OfferPrefix("a", k, stop));
+  }
+  EXPECT_EQ(bexpr_in_use(), before);
+  EXPECT_EQ(misfound(g_kept), 0);
+  EXPECT_EQ(misfound(lost), 0);
+  g_kept.clear();
+}
+
 std::vector<std::string> Statistics() {
   return test::CaptureLines([] {
     print_bexpr_count(pretty_stdout);

@@ -36,6 +36,17 @@ TEST(pool, RecordsKeepTheirStorageWhileBlocksGrow) {
   EXPECT_EQ(changed, 0u);
 }
 
+// A record of a cache line's size lies in one line, in the first blocks and the large ones.
+TEST(pool, RecordsOfALinesSizeLieEachInOneLine) {
+  struct Line {
+    std::uint64_t words[8] = {};
+  };
+  Pool<Line> pool;
+  std::size_t off_line = 0;
+  for (std::size_t k = 0; k < 100000; ++k) off_line += reinterpret_cast<std::uintptr_t>(pool.Get()) % 64 != 0;
+  EXPECT_EQ(off_line, 0u);
+}
+
 TEST(pool, ReleasedRecordsComeBackLastInFirstOutAndCleared) {
   Pool<Cell> pool;
   Cell* a = pool.Get();
