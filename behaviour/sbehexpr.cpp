@@ -282,24 +282,28 @@ class CandidateIndex {
   }
 
  private:
-  // A slot: the tag in the top 16 bits, then the distance from the home slot in 4 (Far when it is
-  // larger), then the node's address without its 3 low bits (nodes lie on 8-byte boundaries).
+  // A slot: the tag in the top 16 bits, then the distance from the home slot in 6 (Far when it is
+  // larger: its home is then read from its node), then the node's address without its 6 low bits
+  // (a node is a cache line of the node pool).
   static constexpr int TagBits = 16;
   static constexpr int MinTagBits = 10;  // below this a growth reads the keys anew
-  static constexpr int DistanceShift = 44;
-  static constexpr std::uint64_t Far = 15;
+  static constexpr int AddressShift = 6;
+  static constexpr int DistanceShift = 42;
+  static constexpr std::uint64_t Far = 63;
+  static_assert(Far == (std::uint64_t{1} << (64 - TagBits - DistanceShift)) - 1, "the distance fills the bits between");
   static constexpr std::uint64_t AddressMask = (std::uint64_t{1} << DistanceShift) - 1;
   static constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);
 
   static bexpr NodeOf(std::uint64_t slot) {
-    return reinterpret_cast<bexpr>(static_cast<std::uintptr_t>((slot & AddressMask) << 3));
+    return reinterpret_cast<bexpr>(static_cast<std::uintptr_t>((slot & AddressMask) << AddressShift));
   }
   static std::uint64_t Pack(bexpr n, std::size_t distance, std::uint64_t tag) {
     const std::uint64_t address = reinterpret_cast<std::uintptr_t>(n);
     // A cut address would lead to another node: stop instead.
-    sbehexpr_Check(address % 8 != 0 || (address >> 3) > AddressMask,
-                   "node address beyond 47 bits, the candidate index cannot hold it");
-    return (tag << (64 - TagBits)) | (std::min<std::uint64_t>(distance, Far) << DistanceShift) | (address >> 3);
+    sbehexpr_Check(address % (std::uint64_t{1} << AddressShift) != 0 || (address >> AddressShift) > AddressMask,
+                   "node address off a cache line or beyond 48 bits, the candidate index cannot hold it");
+    return (tag << (64 - TagBits)) | (std::min<std::uint64_t>(distance, Far) << DistanceShift) |
+           (address >> AddressShift);
   }
   static std::uint64_t DistanceOf(std::uint64_t slot) { return (slot >> DistanceShift) & Far; }
   static std::uint64_t StoredTag(std::uint64_t slot) { return slot >> (64 - TagBits); }
