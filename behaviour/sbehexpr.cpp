@@ -290,7 +290,8 @@ class CandidateIndex {
   static constexpr int AddressShift = 6;
   static constexpr int DistanceShift = 42;
   static constexpr std::uint64_t Far = 63;
-  static_assert(Far == (std::uint64_t{1} << (64 - TagBits - DistanceShift)) - 1, "the distance fills the bits between");
+  static_assert(Far == (std::uint64_t{1} << (64 - TagBits - DistanceShift)) - 1,
+                "the distance fills the bits between the address and the tag");
   static constexpr std::uint64_t AddressMask = (std::uint64_t{1} << DistanceShift) - 1;
   static constexpr std::size_t NoSlot = static_cast<std::size_t>(-1);
 
@@ -410,9 +411,10 @@ class CandidateIndex {
   static void PrefetchNode(bexpr n) { PrefetchLine(n); }  // the line its key reads
 
   std::vector<std::uint64_t> slots_;
-  // The older nodes of a key, by the serial of the next newer one: a key has more than one node
-  // only where equal keys hold unequal value expressions, so this stays empty almost always and
-  // a node needs no link of its own. Looked up, never iterated.
+  // The older nodes of a key, by the serial of the next newer one. A key has more than one node
+  // only where they differ in what equality compares by content (value expressions, offers, gate
+  // lists), or for the duplicates that wait while parsing: rare, so a node needs no link of its
+  // own. Looked up, never iterated.
   std::unordered_map<std::uint32_t, bexpr> older_;
   std::size_t count_ = 0;
   std::size_t mask_ = 0;

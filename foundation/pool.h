@@ -23,7 +23,7 @@ class Pool {
   static constexpr std::size_t FirstBlockBytes = 16384;
   static constexpr int Doublings = 7;  // to 2 MB
   static constexpr std::align_val_t BlockAlignment{64};
-  static_assert(alignof(T) <= 64, "blocks are aligned for a cache line");
+  static_assert(alignof(T) <= static_cast<std::size_t>(BlockAlignment), "blocks are aligned for a cache line");
   static std::size_t BlockBytes(std::size_t index) {
     const std::size_t bytes = FirstBlockBytes << std::min<std::size_t>(index, Doublings);
     return std::max(bytes, sizeof(T));
